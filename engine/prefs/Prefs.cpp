@@ -1,0 +1,93 @@
+#include "engine/prefs/Prefs.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "engine/prefs/PrefsStore.h"
+
+namespace eng {
+namespace {
+
+std::unique_ptr<PrefsStore>& Store() {
+    static std::unique_ptr<PrefsStore> store = std::make_unique<PrefsStore>();
+    return store;
+}
+
+std::filesystem::path HomeDir() {
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] != '\0') {
+        return home;
+    }
+    if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr) {
+        return entry->pw_dir;
+    }
+    return ".";
+}
+
+}  // namespace
+
+std::filesystem::path DefaultDataDir() {
+    // A relative XDG_DATA_HOME is invalid and ignored, as the XDG base directory rules say.
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg != nullptr && xdg[0] == '/') {
+        return std::filesystem::path(xdg) / "tarsuvo";
+    }
+    return HomeDir() / ".local" / "share" / "tarsuvo";
+}
+
+void Prefs::Open(const std::filesystem::path& dataDir) {
+    Close();
+    Store() = std::make_unique<PrefsStore>(dataDir / kFileName);
+}
+
+void Prefs::Close() {
+    std::unique_ptr<PrefsStore>& store = Store();
+    if (!store->IsFileBacked()) {
+        return;
+    }
+    // Quitting must not lose what was changed since the last flush.
+    store->Save();
+    PrefsStore::Values values = store->AllValues();
+    store.reset();
+    store = std::make_unique<PrefsStore>();
+    for (const auto& [key, value] : values) {
+        store->SetString(key, value);
+    }
+}
+
+bool Prefs::IsOpen() {
+    return Store()->IsFileBacked();
+}
+
+std::string Prefs::GetString(std::string_view key, std::string_view fallback) {
+    return Store()->GetString(key, fallback);
+}
+
+void Prefs::SetString(std::string_view key, std::string_view value) {
+    Store()->SetString(key, value);
+}
+
+bool Prefs::HasKey(std::string_view key) {
+    return Store()->HasKey(key);
+}
+
+void Prefs::DeleteKey(std::string_view key) {
+    Store()->DeleteKey(key);
+}
+
+void Prefs::DeleteAll() {
+    Store()->DeleteAll();
+}
+
+void Prefs::Save() {
+    Store()->Save();
+}
+
+bool Prefs::WaitForWrites() {
+    return Store()->WaitForWrites();
+}
+
+}  // namespace eng

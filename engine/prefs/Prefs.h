@@ -1,0 +1,43 @@
+#pragma once
+// The game's preference store: string keys to string values, saved under the data folder.
+//
+// The app calls Open(dataDir) at start and Close() at quit; until Open the values live in
+// memory only and nothing touches the disk or the log (that is what the tests use). Save() is
+// the flush the game calls several times a second: it never waits for the disk. Call
+// WaitForWrites() before quitting or going to the background. Main thread only.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace eng {
+
+// $XDG_DATA_HOME/tarsuvo, or $HOME/.local/share/tarsuvo; the app's --data-dir overrides it.
+std::filesystem::path DefaultDataDir();
+
+class Prefs {
+public:
+    static constexpr std::string_view kFileName = "prefs.dat";
+
+    // lifetime
+    // Replaces the values in memory with those saved in dataDir/prefs.dat (closing an open
+    // store first). The folder is created on the first save.
+    static void Open(const std::filesystem::path& dataDir);
+    // Saves what changed, waits for the write, then goes back to memory only, keeping the values.
+    static void Close();
+    static bool IsOpen();
+
+    // values
+    static std::string GetString(std::string_view key, std::string_view fallback = "");
+    static void SetString(std::string_view key, std::string_view value);
+    static bool HasKey(std::string_view key);
+    static void DeleteKey(std::string_view key);
+    static void DeleteAll();
+
+    // disk
+    static void Save();
+    // Returns false when the newest save could not be written (it has been logged).
+    static bool WaitForWrites();
+};
+
+}  // namespace eng
