@@ -76,6 +76,7 @@ private:
     bool persistent_ = false;
     bool staged_ = false;
     bool pendingAwake_ = false;          // built in a batch that has not been awakened yet
+    bool destroying_ = false;            // its OnDisable/OnDestroy hooks are running
 };
 
 }  // namespace eng

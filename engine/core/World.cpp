@@ -8,6 +8,13 @@
 #include "engine/core/Transform.h"
 
 namespace eng {
+namespace {
+
+void SortSubsystems(std::vector<std::unique_ptr<Subsystem>>& list) {
+    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a->order < b->order; });
+}
+
+}  // namespace
 
 World::World() {
     if (current_) Log::Error("World", "a second world was created while one exists; the new one becomes current");
@@ -111,10 +118,12 @@ void World::RefreshActive(GameObject* go) {
     bool now = parentActive && go->activeSelf_;
     if (now == go->activeInHierarchy_) return;
     go->activeInHierarchy_ = now;
+    const ObjectId self = go->id();
     for (std::size_t i = 0; i < go->components_.size(); ++i) {
         Component* c = go->components_[i].get();
         if (!now) StopAllRoutines(c);  // routines end when their object is deactivated
         UpdateEnableState(c);
+        if (!ObjectTable::Resolve(self)) return;  // a hook destroyed it
         if (go->activeInHierarchy_ != now) return;  // a hook flipped it again; that call finished the work
     }
     std::vector<ObjectId> kids;
@@ -225,14 +234,17 @@ void World::UnloadSceneObjects() {
     for (GameObject* root : RootObjects()) {
         if (!root->persistent_ && !root->staged_) DestroyObjectNow(root);
     }
-    for (const auto& s : subsystems_) s->OnSceneUnloaded();
+    for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->OnSceneUnloaded();
 }
 
 void World::DestroyObjectNow(GameObject* go) {
-    if (!ObjectTable::Resolve(go->id())) return;
+    // A hook of the tree being destroyed may ask again, for the tree or a part of it: that
+    // is already under way, and freeing it early would pull it from under the loops below.
+    if (!ObjectTable::Resolve(go->id()) || go->destroying_) return;
     // Collect first: hooks may destroy or reparent other parts of the tree.
     std::vector<ObjectId> tree;
     go->ForEachInHierarchy([&](GameObject* o) {
+        o->destroying_ = true;
         o->destroyScheduled_ = true;
         for (auto& c : o->components_) c->destroyScheduled_ = true;
         tree.push_back(o->id());
@@ -268,6 +280,7 @@ void World::DestroyObjectNow(GameObject* go) {
 
 void World::DestroyComponentNow(Component* c) {
     if (!ObjectTable::Resolve(c->id()) || c->destroyed_) return;
+    if (c->gameObject_->destroying_) return;  // goes with its object
     StopAllRoutines(c);
     if (c->enableCalled_) {
         c->enableCalled_ = false;
@@ -353,7 +366,7 @@ template <typename Hook> void World::ForEachLiveComponent(const char* name, Hook
 void World::RunFixedSteps() {
     while (clock_.TakeFixedStep()) {
         ForEachLiveComponent("FixedUpdate", [](Component* c) { c->FixedUpdate(); });
-        for (const auto& s : subsystems_) s->FixedStep(clock_.fixedDeltaTime);
+        for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->FixedStep(clock_.fixedDeltaTime);
     }
     clock_.EndFixedSteps();
 }
@@ -364,20 +377,20 @@ void World::Tick(double realDelta) {
     inFrame_ = true;
     clock_.BeginFrame(realDelta);
 
-    for (const auto& s : subsystems_) s->BeginFrame();
+    for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->BeginFrame();
     RunStarts();
     RunFixedSteps();
     RunStarts();
     ForEachLiveComponent("Update", [](Component* c) { c->Update(); });
-    for (const auto& s : subsystems_) s->AfterUpdate();
+    for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->AfterUpdate();
     RunInvokes();
     RunRoutines(RoutinePhase::AfterUpdate);
-    for (const auto& s : subsystems_) s->Animate();
+    for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->Animate();
     ForEachLiveComponent("LateUpdate", [](Component* c) { c->LateUpdate(); });
-    for (const auto& s : subsystems_) s->AfterLateUpdate();
-    for (const auto& s : subsystems_) s->Render();
+    for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->AfterLateUpdate();
+    for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->Render();
     RunRoutines(RoutinePhase::EndOfFrame);
-    for (const auto& s : subsystems_) s->EndFrame();
+    for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->EndFrame();
 
     // Delayed destroys fall due on game time.
     for (std::size_t i = 0; i < delayedDestroys_.size();) {
@@ -394,6 +407,7 @@ void World::Tick(double realDelta) {
     }
     SweepDestroyed();
     inFrame_ = false;
+    SortSubsystems(subsystems_);
 
     std::vector<std::function<void()>> after;
     after.swap(afterFrame_);
@@ -413,8 +427,9 @@ void World::RunAfterFrame(std::function<void()> action) { afterFrame_.push_back(
 
 void World::AddSubsystem(std::unique_ptr<Subsystem> subsystem) {
     subsystems_.push_back(std::move(subsystem));
-    std::stable_sort(subsystems_.begin(), subsystems_.end(),
-                     [](const auto& a, const auto& b) { return a->order < b->order; });
+    // A phase may be stepping through the list (by index, as it may grow: a load callback can
+    // build the first model with an animator); the newcomer waits at the end until the frame is over.
+    if (!inFrame_) SortSubsystems(subsystems_);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -214,3 +214,50 @@ TEST_F(WorldTest, FindSeesOnlyActiveObjectsByNameAndTag) {
 
 }  // namespace
 }  // namespace eng::test
+
+namespace eng::test {
+namespace {
+
+// Destroys its own object from inside a hook of the object's destruction or deactivation.
+class DestroysSelf : public Component {
+public:
+    bool inOnDisable = false;
+    Ref<GameObject> sibling;
+    void OnDisable() override {
+        if (inOnDisable) DestroyImmediate(gameObject());
+    }
+    void OnDestroy() override {
+        if (sibling) DestroyImmediate(sibling.Get());
+        DestroyImmediate(gameObject());
+    }
+};
+
+TEST_F(WorldTest, HooksThatDestroyTheirOwnObjectDuringItsDestructionAreSafe) {
+    GameObject* parent = GameObject::Create("p");
+    GameObject* child = GameObject::Create("c");
+    child->transform()->SetParent(parent->transform());
+    auto* d = child->AddComponent<DestroysSelf>();
+    d->sibling = parent;
+    child->AddComponent<Recorder>();
+    parent->AddComponent<Recorder>();
+    TakeHooks();
+    Ref<GameObject> parentRef = parent, childRef = child;
+    DestroyImmediate(parent);
+    EXPECT_FALSE(parentRef);
+    EXPECT_FALSE(childRef);
+    // Each hook ran once, in the usual order.
+    EXPECT_THAT(TakeHooks(), ElementsAre("p.OnDisable", "c.OnDisable", "p.OnDestroy", "c.OnDestroy"));
+}
+
+TEST_F(WorldTest, AHookThatDestroysItsObjectDuringDeactivationIsSafe) {
+    GameObject* go = GameObject::Create("a");
+    go->AddComponent<DestroysSelf>()->inOnDisable = true;
+    go->AddComponent<Recorder>();
+    Ref<GameObject> ref = go;
+    go->SetActive(false);
+    EXPECT_FALSE(ref);
+    Frame();
+}
+
+}  // namespace
+}  // namespace eng::test
