@@ -1,0 +1,55 @@
+#pragma once
+// Sound through SDL_mixer: 44.1 kHz stereo, one mixer channel per audio-system channel. Clips
+// become mixer chunks from their WAV bytes, made once per clip and freed when the clip is gone.
+// SDL's audio is one per process: only one MixerBackend can be open at a time.
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/audio/AudioBackend.h"
+
+struct Mix_Chunk;
+
+namespace eng {
+
+class MixerBackend final : public AudioBackend {
+public:
+    // Opens the sound device; nullptr with `error` set when there is none (or it is taken).
+    static std::unique_ptr<MixerBackend> Open(int channelCount, std::string& error);
+    ~MixerBackend() override;
+    MixerBackend(const MixerBackend&) = delete;
+    MixerBackend& operator=(const MixerBackend&) = delete;
+
+    bool isSilent() const override { return false; }
+    void SetChannelCount(int count) override;
+    bool Start(int channel, const std::shared_ptr<AudioClip>& clip, bool loop, float volume) override;
+    void Halt(int channel) override;
+    void Pause(int channel) override;
+    void Resume(int channel) override;
+    void SetVolume(int channel, float volume) override;
+    float Volume(int channel) const override;
+    bool IsBusy(int channel) const override;
+    void TakeFinished(std::vector<int>& out) override;
+    double Now() const override;
+
+private:
+    explicit MixerBackend(int channelCount);
+
+    // The clip's chunk, made on first use; nullptr (logged) when the mixer refuses the bytes.
+    Mix_Chunk* ChunkFor(const std::shared_ptr<AudioClip>& clip);
+    // Frees the chunks of clips nobody holds any more (nothing can be playing them).
+    void PruneChunks();
+
+    struct CachedChunk {
+        std::weak_ptr<AudioClip> clip;   // the address alone could be a new clip's
+        Mix_Chunk* chunk = nullptr;
+    };
+    std::unordered_map<const AudioClip*, CachedChunk> chunks_;
+    int channelCount_ = 0;
+
+    static inline bool isOpen_ = false;
+};
+
+}  // namespace eng
