@@ -1,1 +1,23 @@
-int main() { return 0; }
+// tarsuvo: parses the command line and runs the game. Bad options exit with code 2.
+
+#include <cstdio>
+#include <string>
+
+#include "engine/app/Application.h"
+#include "engine/app/Options.h"
+
+int main(int argc, char** argv) {
+    const char* program = argc > 0 ? argv[0] : "tarsuvo";
+    std::string error;
+    std::optional<eng::Options> options = eng::Options::Parse(argc, argv, error);
+    if (!options) {
+        std::fprintf(stderr, "tarsuvo: %s\nTry '%s --help'.\n", error.c_str(), program);
+        return 2;
+    }
+    if (options->wantsHelp) {
+        std::fputs(eng::Options::Usage(program).c_str(), stdout);
+        return 0;
+    }
+    eng::Application app(std::move(*options));
+    return app.Run();
+}

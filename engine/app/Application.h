@@ -1,0 +1,81 @@
+#pragma once
+// The game's run from start to quit: owns the world, sets the screen size, opens the
+// preference store, sets the asset roots, loads the first scene, then runs frames.
+//
+//   headless                 real time: one world.Tick(1/fps) per frame, paced by the clock
+//   --automation             the clocks advance only through the port's "step" command;
+//                            no frame runs between commands
+//
+// The run ends on Quit(), on the port's "quit" or the end of its input, on SIGINT/SIGTERM,
+// or after --frames; each way finishes the current frame or command, destroys the world,
+// waits for the last preference write and returns exit code 0. A boot hook that throws, or
+// a first scene that cannot be loaded, ends it before the first frame with exit code 1.
+// Main thread only.
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app/Options.h"
+
+namespace eng {
+
+class AutomationPort;
+class Renderer;
+class World;
+
+class Application {
+public:
+    // Called once the world exists and before the first scene loads: the game registers its
+    // subsystems and automation commands here. A hook that throws ends the run with exit
+    // code 1 and its message on standard error.
+    using BootHook = std::function<void(Application&)>;
+
+    explicit Application(Options options);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    static void SetBootHook(BootHook hook);
+    static Application* Current() { return current_; }
+
+    // Runs until the game ends; returns the process's exit code.
+    int Run();
+    // Ends the run once the current frame or command is done (its answer still goes out).
+    static void Quit();
+
+    // From the boot hook until the run ends.
+    World& world() { return *world_; }
+    const Options& options() const { return options_; }
+    // Where resources are searched, first to last: --assets folders, then the game's own.
+    const std::vector<std::filesystem::path>& assetRoots() const { return assetRoots_; }
+    std::uint64_t seed() const { return seed_; }
+    // The scene the run starts with; empty for an empty world.
+    const std::string& firstScene() const { return firstScene_; }
+    bool isQuitRequested() const { return isQuitRequested_; }
+
+private:
+    bool Boot();
+    bool LoadFirstScene();
+    void RunRealTime();
+    void RunAutomation(AutomationPort& port);
+    void Shutdown();
+    bool ShouldStop() const;
+    bool PumpWindow();
+
+    static inline Application* current_ = nullptr;
+
+    Options options_;
+    std::vector<std::filesystem::path> assetRoots_;
+    std::string firstScene_;
+    std::uint64_t seed_ = 0;
+    std::unique_ptr<World> world_;
+    Renderer* renderer_ = nullptr;       // a subsystem of world_
+    std::atomic<bool> isQuitRequested_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,153 @@
+// The application's run in this process: the boot hook, the frame loop and its ways to end.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+
+#include "engine/app/Application.h"
+#include "engine/assets/Resources.h"
+#include "engine/automation/Automation.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
+#include "engine/core/World.h"
+#include "engine/prefs/Prefs.h"
+#include "tests/e2e/AutomationClient.h"
+
+namespace eng::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+// Runs a callback on each of its updates, with the number of the update (from 1).
+class OnUpdate : public Component {
+public:
+    void Update() override {
+        ++updates;
+        if (action) action(updates);
+    }
+    void OnDestroy() override {
+        if (onDestroy) onDestroy(updates);
+    }
+    int updates = 0;
+    std::function<void(int)> action;
+    std::function<void(int)> onDestroy;
+};
+
+class ApplicationTest : public ::testing::Test {
+protected:
+    void SetUp() override { dataDir = MakeTempDir(); }
+    void TearDown() override {
+        Application::SetBootHook(nullptr);
+        std::filesystem::remove_all(dataDir);
+    }
+
+    Options HeadlessOptions(long frames) {
+        Options o;
+        o.isHeadless = true;
+        o.fps = 1000;  // real-time pacing, but short
+        o.frames = frames;
+        o.seed = 5;
+        o.dataDir = dataDir;
+        return o;
+    }
+
+    std::filesystem::path dataDir;
+};
+
+TEST_F(ApplicationTest, TheBootHookSeesTheSetUpWorldBeforeTheFirstFrame) {
+    bool called = false;
+    Application::SetBootHook([&](Application& app) {
+        called = true;
+        EXPECT_EQ(Application::Current(), &app);
+        EXPECT_EQ(World::Current(), &app.world());
+        EXPECT_EQ(app.world().clock().frameCount(), 0);
+        EXPECT_EQ(Screen::width(), 800);
+        EXPECT_EQ(Screen::height(), 600);
+        EXPECT_TRUE(Prefs::IsOpen());
+        EXPECT_EQ(app.seed(), 5u);
+        ASSERT_EQ(app.assetRoots().size(), 3u);
+        EXPECT_EQ(app.assetRoots().front(), "/tmp/extra-assets");
+        EXPECT_EQ(Resources::roots(), app.assetRoots());
+    });
+    Options o = HeadlessOptions(1);
+    o.width = 800;
+    o.height = 600;
+    o.assetRoots = {"/tmp/extra-assets"};
+    Application app(o);
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_TRUE(called);
+    EXPECT_FALSE(Prefs::IsOpen());
+}
+
+TEST_F(ApplicationTest, FramesRunsExactlyThatManyFrames) {
+    int updatesAtEnd = -1;
+    Application::SetBootHook([&](Application&) {
+        auto* counter = GameObject::Create("counter")->AddComponent<OnUpdate>();
+        counter->onDestroy = [&](int updates) { updatesAtEnd = updates; };
+    });
+    Application app(HeadlessOptions(7));
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(updatesAtEnd, 7);
+}
+
+TEST_F(ApplicationTest, QuitEndsTheRunAfterTheCurrentFrame) {
+    std::vector<int> seen;
+    Application::SetBootHook([&](Application&) {
+        auto* quitter = GameObject::Create("quitter")->AddComponent<OnUpdate>();
+        quitter->action = [&](int updates) {
+            seen.push_back(updates);
+            if (updates == 3) Application::Quit();
+        };
+    });
+    Application app(HeadlessOptions(1000));
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_THAT(seen, ElementsAre(1, 2, 3));
+    EXPECT_TRUE(app.isQuitRequested());
+}
+
+TEST_F(ApplicationTest, WhatTheGameSavedIsOnDiskWhenRunReturns) {
+    Application::SetBootHook([&](Application&) {
+        auto* saver = GameObject::Create("saver")->AddComponent<OnUpdate>();
+        saver->action = [](int updates) { Prefs::SetString("lastFrame", std::to_string(updates)); };
+        saver->onDestroy = [](int) { Prefs::SetString("farewell", "said"); };  // no Save: quitting saves
+    });
+    Application app(HeadlessOptions(4));
+    ASSERT_EQ(app.Run(), 0);
+
+    Prefs::DeleteAll();
+    Prefs::Open(dataDir);
+    EXPECT_EQ(Prefs::GetString("lastFrame"), "4");
+    EXPECT_EQ(Prefs::GetString("farewell"), "said");
+    Prefs::Close();
+    Prefs::DeleteAll();
+}
+
+TEST_F(ApplicationTest, ABootHookThatThrowsEndsTheRunWithCode1) {
+    int frames = 0;
+    Application::SetBootHook([&](Application&) {
+        GameObject::Create("counter")->AddComponent<OnUpdate>()->action = [&](int) { ++frames; };
+        throw std::runtime_error("Data/GameSystemData is missing");
+    });
+    Application app(HeadlessOptions(10));
+    EXPECT_EQ(app.Run(), 1);
+    EXPECT_EQ(frames, 0);
+}
+
+TEST_F(ApplicationTest, CommandsOfARunAreGoneAfterIt) {
+    Options o = HeadlessOptions(1);
+    Application::SetBootHook([](Application&) {
+        Automation::Register("custom", [](const nlohmann::json&) { return nlohmann::json::object(); });
+    });
+    {
+        Application app(o);
+        EXPECT_EQ(app.Run(), 0);
+    }
+    EXPECT_FALSE(Automation::Commands().Has("custom"));
+    EXPECT_EQ(Application::Current(), nullptr);
+}
+
+}  // namespace
+}  // namespace eng::test
