@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "engine/app/Application.h"
+#include "engine/core/Random.h"
 #include "engine/assets/Resources.h"
 #include "engine/automation/Automation.h"
 #include "engine/core/GameObject.h"
@@ -59,6 +60,7 @@ protected:
 
 TEST_F(ApplicationTest, TheBootHookSeesTheSetUpWorldBeforeTheFirstFrame) {
     bool called = false;
+    std::uint64_t firstDraw = 0;
     Application::SetBootHook([&](Application& app) {
         called = true;
         EXPECT_EQ(Application::Current(), &app);
@@ -68,6 +70,7 @@ TEST_F(ApplicationTest, TheBootHookSeesTheSetUpWorldBeforeTheFirstFrame) {
         EXPECT_EQ(Screen::height(), 600);
         EXPECT_TRUE(Prefs::IsOpen());
         EXPECT_EQ(app.seed(), 5u);
+        firstDraw = Random::NextBits();
         ASSERT_EQ(app.assetRoots().size(), 3u);
         EXPECT_EQ(app.assetRoots().front(), "/tmp/extra-assets");
         EXPECT_EQ(Resources::roots(), app.assetRoots());
@@ -78,6 +81,9 @@ TEST_F(ApplicationTest, TheBootHookSeesTheSetUpWorldBeforeTheFirstFrame) {
     o.assetRoots = {"/tmp/extra-assets"};
     Application app(o);
     EXPECT_EQ(app.Run(), 0);
+    // The run's draws come from the generator seeded with --seed.
+    Random::Seed(5);
+    EXPECT_EQ(firstDraw, Random::NextBits());
     EXPECT_TRUE(called);
     EXPECT_FALSE(Prefs::IsOpen());
 }
