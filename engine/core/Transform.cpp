@@ -150,6 +150,7 @@ void Transform::Translate(const glm::vec3& delta, bool inWorldSpace) {
 }
 
 void Transform::MarkDirty() {
+    ++changeCount_;
     // A dirty transform has only dirty descendants, so the walk stops there.
     if (dirty_) return;
     dirty_ = true;

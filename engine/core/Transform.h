@@ -3,6 +3,7 @@
 // phone engines our artists know: +X right, +Y up, +Z forward; a positive turn about Y swings
 // +Z towards +X. Angles in the Euler forms are degrees, applied Z, then X, then Y.
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -72,6 +73,10 @@ public:
     bool isRect() const { return isRect_; }
     RectTransform* asRect();
 
+    // Grows with every change of any transform's pose or parent: a cache of world poses (the
+    // physics world's) knows nothing moved while it stays the same.
+    static std::uint64_t changeCount() { return changeCount_; }
+
     // Quaternion helpers with the engine's conventions.
     static glm::quat Euler(const glm::vec3& degrees);
     static glm::vec3 ToEuler(const glm::quat& q);
@@ -97,6 +102,7 @@ private:
     std::vector<Transform*> children_;
     mutable glm::mat4 localToWorld_{1.f};
     mutable bool dirty_ = true;
+    static inline std::uint64_t changeCount_ = 0;
 };
 
 }  // namespace eng
