@@ -1,0 +1,635 @@
+#include "engine/render/gl/GlRenderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+#include <stb_image_write.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/mat3x3.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/render/BaseRenderer.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Outline.h"
+#include "engine/render/OutlineEffect.h"
+#include "engine/render/RenderEnvironment.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Texture.h"
+#include "engine/render/gl/ShaderSources.h"
+#include "engine/window/Window.h"
+
+
+namespace eng {
+namespace {
+
+// ---- culling
+
+struct Frustum {
+    std::array<glm::vec4, 6> planes;   // inside: dot(plane.xyz, p) + plane.w >= 0
+
+    explicit Frustum(const glm::mat4& m) {
+        const glm::vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]);
+        const glm::vec4 r1(m[0][1], m[1][1], m[2][1], m[3][1]);
+        const glm::vec4 r2(m[0][2], m[1][2], m[2][2], m[3][2]);
+        const glm::vec4 r3(m[0][3], m[1][3], m[2][3], m[3][3]);
+        planes = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+    }
+    bool Intersects(const Bounds& b) const {
+        for (const glm::vec4& p : planes) {
+            const glm::vec3 n(p);
+            const float reach = std::abs(n.x) * b.extents.x + std::abs(n.y) * b.extents.y + std::abs(n.z) * b.extents.z;
+            if (glm::dot(n, b.center) + p.w + reach < 0.f) return false;
+        }
+        return true;
+    }
+};
+
+GLenum ToGl(BlendFactor f) {
+    switch (f) {
+    case BlendFactor::Zero: return GL_ZERO;
+    case BlendFactor::One: return GL_ONE;
+    case BlendFactor::DstColor: return GL_DST_COLOR;
+    case BlendFactor::SrcColor: return GL_SRC_COLOR;
+    case BlendFactor::OneMinusDstColor: return GL_ONE_MINUS_DST_COLOR;
+    case BlendFactor::SrcAlpha: return GL_SRC_ALPHA;
+    case BlendFactor::OneMinusSrcColor: return GL_ONE_MINUS_SRC_COLOR;
+    case BlendFactor::DstAlpha: return GL_DST_ALPHA;
+    case BlendFactor::OneMinusDstAlpha: return GL_ONE_MINUS_DST_ALPHA;
+    case BlendFactor::SrcAlphaSaturate: return GL_SRC_ALPHA_SATURATE;
+    case BlendFactor::OneMinusSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+    }
+    return GL_ONE;
+}
+
+int ShadingOf(ShaderKind kind) {
+    switch (kind) {
+    case ShaderKind::Standard: return 0;
+    case ShaderKind::Unlit: return 1;
+    case ShaderKind::Particles: return 2;
+    }
+    return 0;
+}
+
+ViewPoint ViewOf(const Camera& camera) {
+    const Transform* t = camera.transform();
+    return {t->position(), t->forward(), t->right(), t->up()};
+}
+
+void Vec3(GLint location, const glm::vec4& c, float scale = 1.f) { gl::Uniform3f(location, c.r * scale, c.g * scale, c.b * scale); }
+
+}  // namespace
+
+// ---- set-up
+
+std::unique_ptr<GlRenderer> GlRenderer::Create(const WindowOptions& options) {
+    std::unique_ptr<GlRenderer> renderer(new GlRenderer());
+    if (!renderer->Init(options)) return nullptr;
+    return renderer;
+}
+
+bool GlRenderer::Init(const WindowOptions& options) {
+    window_ = Window::Open(options);
+    if (!window_) return false;
+    const bool es = window_->isEs();
+    std::string error;
+    if (!surface_.Build("Surface", gl::shaders::kSurfaceVertex, gl::shaders::kSurfaceFragment, es, error) ||
+        !sky_.Build("Sky", gl::shaders::kFullScreenVertex, gl::shaders::kSkyFragment, es, error) ||
+        !mask_.Build("OutlineMask", gl::shaders::kSurfaceVertex, gl::shaders::kMaskFragment, es, error) ||
+        !outline_.Build("Outline", gl::shaders::kFullScreenVertex, gl::shaders::kOutlineFragment, es, error) ||
+        !draw2d_.Build(es, error)) {
+        Log::Error("Renderer", error);
+        return false;
+    }
+    auto& s = surface_;
+    loc_ = {s.Location("uViewProj"),  s.Location("uShading"),      s.Location("uHasTexture"),
+            s.Location("uFlipTextureV"), s.Location("uAlphaTest"), s.Location("uCutoff"),
+            s.Location("uPremultiply"), s.Location("uGlossiness"),  s.Location("uEmission"),
+            s.Location("uCameraPos"),   s.Location("uLightDir"),    s.Location("uLightColor"),
+            s.Location("uAmbientSky"),  s.Location("uAmbientGround"), s.Location("uFog"),
+            s.Location("uFogColor")};
+    surface_.Use();
+    gl::Uniform1i(surface_.Location("uMainTex"), 0);
+    outline_.Use();
+    gl::Uniform1i(outline_.Location("uMask"), 0);
+
+    resources_ = std::make_shared<gl::GlResources>();
+    draw2d_.SetResources(resources_.get());
+    frame_ = std::make_shared<gl::GpuTarget>();
+    outlineMask_ = std::make_shared<gl::GpuTarget>();
+    gl::GenVertexArrays(1, &emptyVao_);
+    if (!frame_->Ensure(window_->width(), window_->height(), true)) return false;
+    gl::FrontFace(GL_CW);   // our front faces wind clockwise on screen
+    gl::DepthFunc(GL_LEQUAL);
+    if (const GLenum e = gl::GetError(); e != GL_NO_ERROR) {
+        Log::Warning("Renderer", Str("GL error 0x", std::hex, e, " while setting up"));
+    }
+    return true;
+}
+
+GlRenderer::~GlRenderer() {
+    if (!window_) return;
+    // Everything GL goes while the context is still there.
+    if (resources_) resources_->ReleaseAll();
+    if (frame_) frame_->DeleteNames();
+    if (outlineMask_) outlineMask_->DeleteNames();
+    draw2d_.Release();
+    if (emptyVao_) gl::DeleteVertexArrays(1, &emptyVao_);
+    for (gl::GlProgram* program : {&surface_, &sky_, &mask_, &outline_}) program->Release();
+    draw2d_.ReleaseProgram();
+    window_.reset();
+}
+
+bool GlRenderer::PumpEvents() { return window_->PumpEvents(); }
+
+void GlRenderer::Finish() { gl::Finish(); }
+
+// ---- the frame
+
+void GlRenderer::Render() {
+    building_ = {};
+    if (!frame_->Ensure(window_->width(), window_->height(), true)) return;
+
+    std::vector<Camera*> cameras = Camera::allCameras();
+    // Pictures first (the screen may show them), then the screen; each group by depth.
+    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) {
+        const bool ta = a->targetTexture != nullptr, tb = b->targetTexture != nullptr;
+        if (ta != tb) return ta;
+        return a->depth < b->depth;
+    });
+    bool screenCleared = false;
+    for (Camera* camera : cameras) {
+        gl::GpuTarget* target = frame_.get();
+        if (camera->targetTexture) {
+            target = resources_->Target(*camera->targetTexture);
+            if (!target) continue;
+        } else if (!screenCleared) {
+            const bool clearsAll = (camera->clearFlags == CameraClearFlags::Skybox ||
+                                    camera->clearFlags == CameraClearFlags::SolidColor) &&
+                                   camera->rect.x <= 0.f && camera->rect.y <= 0.f && camera->rect.width >= 1.f &&
+                                   camera->rect.height >= 1.f;
+            if (!clearsAll) {
+                gl::BindFramebuffer(GL_FRAMEBUFFER, frame_->framebuffer);
+                gl::Disable(GL_SCISSOR_TEST);
+                gl::DepthMask(GL_TRUE);
+                gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+                gl::ClearColor(0.f, 0.f, 0.f, 1.f);
+                gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            }
+            screenCleared = true;
+        }
+        DrawCamera(*camera, *target);
+        ++building_.cameras;
+    }
+    if (!screenCleared) {
+        gl::BindFramebuffer(GL_FRAMEBUFFER, frame_->framebuffer);
+        gl::Disable(GL_SCISSOR_TEST);
+        gl::ClearColor(0.f, 0.f, 0.f, 1.f);
+        gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    DrawOverlays();
+    Present();
+    hasFrame_ = true;
+    stats_ = building_;
+    if (const GLenum e = gl::GetError(); e != GL_NO_ERROR && !hasReportedGlError_) {
+        // Once: a driver error repeats every frame, and one line says what there is to know.
+        Log::Error("Renderer", Str("GL error 0x", std::hex, e, " in a frame; the picture may be wrong (reported once)"));
+        hasReportedGlError_ = true;
+    }
+}
+
+void GlRenderer::DrawCamera(Camera& camera, gl::GpuTarget& target) {
+    const Rect r = camera.pixelRect();
+    const int x = std::max(0, static_cast<int>(r.x)), y = std::max(0, static_cast<int>(r.y));
+    const int w = std::min(target.width - x, static_cast<int>(r.width));
+    const int h = std::min(target.height - y, static_cast<int>(r.height));
+    if (w <= 0 || h <= 0) return;
+
+    // Sizes follow the target this frame (a render texture, or the window just resized).
+    const float aspect = static_cast<float>(w) / static_cast<float>(h);
+    glm::mat4 projection = camera.projectionMatrix();
+    if (std::abs(aspect - camera.aspect()) > 1e-4f) {
+        projection = camera.orthographic ? projection : glm::perspective(glm::radians(camera.fieldOfView), aspect,
+                                                                          camera.nearClipPlane, camera.farClipPlane);
+    }
+    const glm::mat4 viewProj = projection * camera.worldToCameraMatrix();
+    const EnvironmentSettings environment = RenderEnvironment::Current();
+
+    gl::BindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    gl::Viewport(x, y, w, h);
+    gl::Enable(GL_SCISSOR_TEST);
+    gl::Scissor(x, y, w, h);
+    gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl::DepthMask(GL_TRUE);
+    switch (camera.clearFlags) {
+    case CameraClearFlags::Skybox:
+        gl::Clear(GL_DEPTH_BUFFER_BIT);   // the sky fills what the opaque objects leave
+        break;
+    case CameraClearFlags::SolidColor: {
+        const glm::vec4& c = camera.backgroundColor;
+        gl::ClearColor(c.r, c.g, c.b, c.a);
+        gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        break;
+    }
+    case CameraClearFlags::Depth:
+        gl::Clear(GL_DEPTH_BUFFER_BIT);
+        break;
+    case CameraClearFlags::Nothing:
+        break;
+    }
+
+    Collect(camera, viewProj);
+
+    surface_.Use();
+    gl::UniformMatrix4fv(loc_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    const glm::vec3 eye = camera.transform()->position();
+    gl::Uniform3f(loc_.cameraPos, eye.x, eye.y, eye.z);
+    if (const Light* sun = Light::main()) {
+        const glm::vec3 dir = sun->transform()->forward();
+        gl::Uniform3f(loc_.lightDir, dir.x, dir.y, dir.z);
+        Vec3(loc_.lightColor, sun->color, sun->intensity);
+    } else {
+        gl::Uniform3f(loc_.lightDir, 0.f, -1.f, 0.f);
+        gl::Uniform3f(loc_.lightColor, 0.f, 0.f, 0.f);
+    }
+    Vec3(loc_.ambientSky, environment.ambientSkyColor, environment.ambientIntensity);
+    Vec3(loc_.ambientGround, environment.ambientGroundColor, environment.ambientIntensity);
+    gl::Uniform4f(loc_.fog, environment.fogStartDistance, environment.fogEndDistance,
+                  environment.isFogEnabled ? 1.f : 0.f, 0.f);
+
+    gl::Enable(GL_DEPTH_TEST);
+    hasBoundLook_ = false;
+    boundBlend_ = boundCull_ = boundZWrite_ = -1;
+    gl::ActiveTexture(GL_TEXTURE0);
+    DrawItems(opaque_, environment);
+    if (camera.clearFlags == CameraClearFlags::Skybox) {
+        // After the opaque objects: the depth test skips every pixel they cover.
+        DrawSky(camera, viewProj, environment);
+        surface_.Use();
+        boundBlend_ = boundCull_ = boundZWrite_ = -1;
+    }
+    DrawItems(transparent_, environment);
+    gl::DepthMask(GL_TRUE);
+    gl::Disable(GL_BLEND);
+
+    DrawOutlines(camera, target, viewProj);
+    gl::Disable(GL_SCISSOR_TEST);
+    gl::BindVertexArray(0);
+}
+
+void GlRenderer::Collect(Camera& camera, const glm::mat4& viewProj) {
+    opaque_.clear();
+    transparent_.clear();
+    const Frustum frustum(viewProj);
+    const ViewPoint view = ViewOf(camera);
+    for (BaseRenderer* renderer : BaseRenderer::all()) {
+        if (!renderer->isActiveAndEnabled()) continue;
+        const GameObject* go = renderer->gameObject();
+        if (go->isStaged() || !(camera.cullingMask & (1u << (go->layer & 31)))) continue;
+        DrawData data;
+        if (!renderer->GetDrawData(view, data) || !data.mesh) continue;
+        const Bounds bounds = data.mesh->bounds().Transformed(data.localToWorld);
+        if (!frustum.Intersects(bounds)) continue;
+        const Material* material = renderer->materialToDraw();
+        DrawItem item;
+        item.mesh = data.mesh;
+        item.model = data.localToWorld;
+        item.color = material->color();
+        item.look.state = material->renderState();
+        item.look.texture = material->mainTexture().get();
+        item.look.glossiness = item.look.state.shader == ShaderKind::Standard ? material->GetFloat("_Glossiness") : 0.f;
+        if (material->HasProperty("_EmissionColor")) item.look.emission = glm::vec3(material->GetColor("_EmissionColor"));
+        item.look.isTwoSided = data.isTwoSided;
+        item.lookHash = item.look.Hash();
+        item.distance = glm::dot(bounds.center - view.position, view.forward);
+        item.sortingOrder = renderer->sortingOrder;
+        (item.look.state.isTransparentQueue() ? transparent_ : opaque_).push_back(item);
+    }
+    // Opaque: grouped by look, then mesh, so that runs of the same both draw as one batch.
+    std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.look.state.renderQueue != b.look.state.renderQueue) return a.look.state.renderQueue < b.look.state.renderQueue;
+        if (a.lookHash != b.lookHash) return a.lookHash < b.lookHash;
+        return a.mesh < b.mesh;
+    });
+    // Transparent: farthest first; only neighbours that happen to match batch.
+    std::stable_sort(transparent_.begin(), transparent_.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.look.state.renderQueue != b.look.state.renderQueue) return a.look.state.renderQueue < b.look.state.renderQueue;
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+        return a.distance > b.distance;
+    });
+    building_.renderersDrawn += static_cast<int>(opaque_.size() + transparent_.size());
+}
+
+bool GlRenderer::Look::operator==(const Look& o) const {
+    const MaterialRenderState &a = state, &b = o.state;
+    return a.shader == b.shader && a.srcBlend == b.srcBlend && a.dstBlend == b.dstBlend && a.zWrite == b.zWrite &&
+           a.cull == b.cull && a.isAlphaTested == b.isAlphaTested && a.cutoff == b.cutoff &&
+           a.isPremultiplied == b.isPremultiplied && a.renderQueue == b.renderQueue && texture == o.texture &&
+           glossiness == o.glossiness && emission == o.emission && isTwoSided == o.isTwoSided;
+}
+
+std::size_t GlRenderer::Look::Hash() const {
+    std::size_t h = 1469598103934665603ull;
+    const auto mix = [&h](std::size_t v) { h = (h ^ v) * 1099511628211ull; };
+    mix(static_cast<std::size_t>(state.shader));
+    mix(static_cast<std::size_t>(state.srcBlend) * 16 + static_cast<std::size_t>(state.dstBlend));
+    mix(static_cast<std::size_t>(state.zWrite) | static_cast<std::size_t>(state.isAlphaTested) << 1 |
+        static_cast<std::size_t>(state.isPremultiplied) << 2 | static_cast<std::size_t>(isTwoSided) << 3 |
+        static_cast<std::size_t>(state.cull) << 4);
+    mix(std::hash<float>{}(state.cutoff));
+    mix(std::hash<const void*>{}(texture));
+    mix(std::hash<float>{}(glossiness));
+    mix(std::hash<float>{}(emission.x) ^ std::hash<float>{}(emission.y) * 3 ^ std::hash<float>{}(emission.z) * 7);
+    return h;
+}
+
+void GlRenderer::DrawItems(const std::vector<DrawItem>& items, const EnvironmentSettings& environment) {
+    for (std::size_t first = 0; first < items.size();) {
+        // A batch: the run of items with this one's mesh and look.
+        std::size_t end = first + 1;
+        while (end < items.size() && items[end].mesh == items[first].mesh && items[end].lookHash == items[first].lookHash &&
+               items[end].look == items[first].look) {
+            ++end;
+        }
+        const DrawItem& head = items[first];
+        gl::GpuMesh* mesh = resources_->Mesh(*head.mesh);
+        if (mesh) {
+            instances_.resize(end - first);
+            for (std::size_t i = first; i < end; ++i) {
+                gl::GlResources::Instance& instance = instances_[i - first];
+                std::memcpy(instance.model, glm::value_ptr(items[i].model), sizeof instance.model);
+                std::memcpy(instance.color, glm::value_ptr(items[i].color), sizeof instance.color);
+            }
+            ApplyLook(head.look, environment);
+            resources_->UploadInstances(instances_);
+            gl::BindVertexArray(mesh->vao);
+            gl::DrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                                      static_cast<GLsizei>(end - first));
+            ++building_.drawCalls;
+            building_.triangles += static_cast<long>(mesh->indexCount / 3) * static_cast<long>(end - first);
+        }
+        first = end;
+    }
+}
+
+void GlRenderer::ApplyLook(const Look& look, const EnvironmentSettings& environment) {
+    const MaterialRenderState& s = look.state;
+    const int blend = s.isBlended() ? static_cast<int>(s.srcBlend) * 16 + static_cast<int>(s.dstBlend) : 0;
+    if (blend != boundBlend_) {
+        if (blend == 0) {
+            gl::Disable(GL_BLEND);
+        } else {
+            gl::Enable(GL_BLEND);
+            gl::BlendFuncSeparate(ToGl(s.srcBlend), ToGl(s.dstBlend), GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        }
+        boundBlend_ = blend;
+    }
+    const int cull = look.isTwoSided ? 0 : static_cast<int>(s.cull);
+    if (cull != boundCull_) {
+        if (cull == 0) {
+            gl::Disable(GL_CULL_FACE);
+        } else {
+            gl::Enable(GL_CULL_FACE);
+            gl::CullFace(cull == static_cast<int>(CullMode::Front) ? GL_FRONT : GL_BACK);
+        }
+        boundCull_ = cull;
+    }
+    const int zWrite = s.zWrite ? 1 : 0;
+    if (zWrite != boundZWrite_) {
+        gl::DepthMask(zWrite ? GL_TRUE : GL_FALSE);
+        boundZWrite_ = zWrite;
+    }
+
+    if (hasBoundLook_ && look == boundLook_) return;
+    hasBoundLook_ = true;
+    boundLook_ = look;
+    gl::Uniform1i(loc_.shading, ShadingOf(s.shader));
+    gl::Uniform1f(loc_.alphaTest, s.isAlphaTested ? 1.f : 0.f);
+    gl::Uniform1f(loc_.cutoff, s.cutoff);
+    gl::Uniform1f(loc_.premultiply, s.isPremultiplied ? 1.f : 0.f);
+    gl::Uniform1f(loc_.glossiness, look.glossiness);
+    gl::Uniform3f(loc_.emission, look.emission.x, look.emission.y, look.emission.z);
+    // Fog darkens what adds light, and tints the rest.
+    const bool isAdditive = s.isBlended() && s.dstBlend == BlendFactor::One;
+    Vec3(loc_.fogColor, isAdditive ? glm::vec4(0.f) : environment.fogColor);
+    gl::Uniform1f(loc_.hasTexture, look.texture ? 1.f : 0.f);
+    // Mesh coordinates have v up; images kept in memory have their top row first.
+    gl::Uniform1f(loc_.flipTextureV, look.texture && !look.texture->isRenderTarget() ? 1.f : 0.f);
+    gl::BindTexture(GL_TEXTURE_2D, look.texture ? resources_->Texture(*look.texture) : resources_->White());
+}
+
+void GlRenderer::DrawSky(const Camera& camera, const glm::mat4& viewProj, const EnvironmentSettings& environment) {
+    sky_.Use();
+    const glm::mat4 inverse = glm::inverse(viewProj);
+    gl::UniformMatrix4fv(sky_.Location("uInverseViewProj"), 1, GL_FALSE, glm::value_ptr(inverse));
+    const glm::vec3 eye = camera.transform()->position();
+    gl::Uniform3f(sky_.Location("uCameraPos"), eye.x, eye.y, eye.z);
+    Vec3(sky_.Location("uTop"), environment.skyTopColor);
+    Vec3(sky_.Location("uHorizon"), environment.skyHorizonColor);
+    Vec3(sky_.Location("uGround"), environment.skyGroundColor);
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthMask(GL_FALSE);
+    gl::Disable(GL_BLEND);
+    gl::Disable(GL_CULL_FACE);
+    gl::BindVertexArray(emptyVao_);
+    gl::DrawArrays(GL_TRIANGLES, 0, 3);
+    ++building_.drawCalls;
+}
+
+// ---- outlines
+
+void GlRenderer::DrawOutlines(Camera& camera, gl::GpuTarget& target, const glm::mat4& viewProj) {
+    OutlineEffect* effect = camera.GetComponent<OutlineEffect>();
+    if (!effect || !effect->isActiveAndEnabled()) return;
+    struct Silhouette {
+        const Mesh* mesh;
+        glm::mat4 model;
+        glm::vec4 color;
+    };
+    std::vector<Silhouette> silhouettes;
+    const ViewPoint view = ViewOf(camera);
+    float maxWidth = 1.f;
+    glm::vec2 lo(1e9f), hi(-1e9f);
+    for (Outline* outline : effect->outlines()) {
+        if (!outline->isActiveAndEnabled() || outline->eraseRenderer) continue;
+        const float width = std::clamp(outline->width, 1.f, 16.f);
+        for (BaseRenderer* renderer : outline->GetComponentsInChildren<BaseRenderer>()) {
+            if (!renderer->isActiveAndEnabled()) continue;
+            if (!(camera.cullingMask & (1u << (renderer->gameObject()->layer & 31)))) continue;
+            DrawData data;
+            if (!renderer->GetDrawData(view, data) || !data.mesh) continue;
+            silhouettes.push_back({data.mesh, data.localToWorld, glm::vec4(glm::vec3(outline->color), width / 16.f)});
+            maxWidth = std::max(maxWidth, width);
+            // The screen rectangle the band can reach: the box's corners, projected.
+            const Bounds b = data.mesh->bounds().Transformed(data.localToWorld);
+            for (int c = 0; c < 8; ++c) {
+                const glm::vec3 corner = b.center + b.extents * glm::vec3(c & 1 ? 1 : -1, c & 2 ? 1 : -1, c & 4 ? 1 : -1);
+                const glm::vec4 clip = viewProj * glm::vec4(corner, 1.f);
+                if (clip.w <= 1e-4f) {   // behind the eye: give up on a tight rectangle
+                    lo = glm::vec2(-1e9f);
+                    hi = glm::vec2(1e9f);
+                    continue;
+                }
+                const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+                lo = glm::min(lo, ndc);
+                hi = glm::max(hi, ndc);
+            }
+        }
+    }
+    if (silhouettes.empty()) return;
+    if (!outlineMask_->Ensure(target.width, target.height, false)) return;
+
+    GLint viewport[4];
+    gl::GetIntegerv(GL_VIEWPORT, viewport);
+    const auto vx = static_cast<float>(viewport[0]), vy = static_cast<float>(viewport[1]);
+    const auto vw = static_cast<float>(viewport[2]), vh = static_cast<float>(viewport[3]);
+    const float x0 = std::max(vx, vx + (std::max(lo.x, -1.f) * 0.5f + 0.5f) * vw - maxWidth - 1.f);
+    const float y0 = std::max(vy, vy + (std::max(lo.y, -1.f) * 0.5f + 0.5f) * vh - maxWidth - 1.f);
+    const float x1 = std::min(vx + vw, vx + (std::min(hi.x, 1.f) * 0.5f + 0.5f) * vw + maxWidth + 1.f);
+    const float y1 = std::min(vy + vh, vy + (std::min(hi.y, 1.f) * 0.5f + 0.5f) * vh + maxWidth + 1.f);
+    if (x1 <= x0 || y1 <= y0) return;
+    const GLint sx = static_cast<GLint>(x0), sy = static_cast<GLint>(y0);
+    const GLsizei sw = static_cast<GLsizei>(std::ceil(x1)) - sx, sh = static_cast<GLsizei>(std::ceil(y1)) - sy;
+
+    // 1. silhouettes into the mask, whatever stands in front of them
+    gl::BindFramebuffer(GL_FRAMEBUFFER, outlineMask_->framebuffer);
+    gl::Scissor(sx, sy, sw, sh);
+    gl::ClearColor(0.f, 0.f, 0.f, 0.f);
+    gl::Clear(GL_COLOR_BUFFER_BIT);
+    gl::Disable(GL_DEPTH_TEST);
+    gl::Disable(GL_BLEND);
+    gl::Disable(GL_CULL_FACE);
+    mask_.Use();
+    gl::UniformMatrix4fv(mask_.Location("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    const GLint colorLocation = mask_.Location("uColor");
+    instances_.resize(1);
+    for (const Silhouette& s : silhouettes) {
+        gl::GpuMesh* mesh = resources_->Mesh(*s.mesh);
+        if (!mesh) continue;
+        std::memcpy(instances_[0].model, glm::value_ptr(s.model), sizeof instances_[0].model);
+        std::fill(std::begin(instances_[0].color), std::end(instances_[0].color), 1.f);
+        resources_->UploadInstances(instances_);
+        gl::Uniform4f(colorLocation, s.color.r, s.color.g, s.color.b, s.color.a);
+        gl::BindVertexArray(mesh->vao);
+        gl::DrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr, 1);
+        ++building_.drawCalls;
+    }
+
+    // 2. the band around the mask, over the scene
+    gl::BindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    gl::Enable(GL_BLEND);
+    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    outline_.Use();
+    gl::Uniform1f(outline_.Location("uMaxWidth"), maxWidth);
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::BindTexture(GL_TEXTURE_2D, outlineMask_->color);
+    gl::BindVertexArray(emptyVao_);
+    gl::DrawArrays(GL_TRIANGLES, 0, 3);
+    ++building_.drawCalls;
+    gl::Disable(GL_BLEND);
+    gl::Enable(GL_DEPTH_TEST);
+}
+
+// ---- overlays and showing the frame
+
+void GlRenderer::DrawOverlays() {
+    if (overlays().empty()) return;
+    gl::BindFramebuffer(GL_FRAMEBUFFER, frame_->framebuffer);
+    draw2d_.Begin(frame_->width, frame_->height);
+    // By id: a callback may add or remove overlays while they draw.
+    std::vector<int> ids;
+    for (const auto& overlay : overlays()) ids.push_back(overlay.id);
+    for (int id : ids) {
+        auto it = std::find_if(overlays().begin(), overlays().end(), [id](const Overlay& o) { return o.id == id; });
+        if (it == overlays().end()) continue;
+        const OverlayCallback draw = it->draw;
+        try {
+            draw(draw2d_);
+        } catch (const std::exception& e) {
+            Log::Error("Renderer", Str("an overlay failed while drawing: ", e.what()));
+        }
+    }
+    draw2d_.End();
+    building_.overlayDrawCalls = draw2d_.drawCalls();
+    building_.drawCalls += draw2d_.drawCalls();
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthMask(GL_TRUE);
+}
+
+void GlRenderer::Present() {
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, frame_->framebuffer);
+    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    gl::Disable(GL_SCISSOR_TEST);
+    gl::BlitFramebuffer(0, 0, frame_->width, frame_->height, 0, 0, window_->width(), window_->height(),
+                        GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    window_->SwapBuffers();
+}
+
+// ---- reading back
+
+bool GlRenderer::ReadTarget(const gl::GpuTarget& target, FrameImage& out) {
+    if (!target.framebuffer) return false;
+    out.width = target.width;
+    out.height = target.height;
+    const std::size_t row = static_cast<std::size_t>(target.width) * 4;
+    std::vector<std::uint8_t> bottomFirst(row * static_cast<std::size_t>(target.height));
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, target.framebuffer);
+    gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl::ReadPixels(0, 0, target.width, target.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomFirst.data());
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    out.pixels.resize(bottomFirst.size());
+    for (int y = 0; y < target.height; ++y) {
+        std::memcpy(out.pixels.data() + row * static_cast<std::size_t>(y),
+                    bottomFirst.data() + row * static_cast<std::size_t>(target.height - 1 - y), row);
+    }
+    return true;
+}
+
+bool GlRenderer::ReadFrame(FrameImage& out) {
+    if (!hasFrame_ || !ReadTarget(*frame_, out)) {
+        out = {};
+        return false;
+    }
+    // What the window shows has no transparency.
+    for (std::size_t i = 3; i < out.pixels.size(); i += 4) out.pixels[i] = 255;
+    return true;
+}
+
+bool GlRenderer::ReadTexture(const RenderTexture& texture, FrameImage& out) {
+    auto* target = static_cast<gl::GpuTarget*>(texture.gpuTexture.get());
+    if (!target || target->ownerSerial == 0 || target->owner.lock() != resources_) return false;
+    return ReadTarget(*target, out);
+}
+
+bool GlRenderer::SaveScreenshot(const std::string& path) {
+    FrameImage image;
+    if (!ReadFrame(image)) {
+        Log::Error("Renderer", Str("screenshot '", path, "': no frame drawn yet; step a frame first"));
+        return false;
+    }
+    if (!stbi_write_png(path.c_str(), image.width, image.height, 4, image.pixels.data(), image.width * 4)) {
+        Log::Error("Renderer", Str("screenshot: cannot write '", path, "' (does the folder exist and is it writable?)"));
+        return false;
+    }
+    Log::Info("Renderer", Str("screenshot ", image.width, "x", image.height, " written to '", path, "'"));
+    return true;
+}
+
+namespace {
+[[maybe_unused]] const bool registered = [] {
+    SetWindowRendererFactory([](const WindowOptions& options) -> std::unique_ptr<Renderer> {
+        return GlRenderer::Create(options);
+    });
+    return true;
+}();
+}  // namespace
+
+}  // namespace eng

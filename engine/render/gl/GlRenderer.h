@@ -1,0 +1,115 @@
+#pragma once
+// The window renderer: opens the game window and draws every frame with OpenGL in the
+// world's Render phase. A frame is drawn into an offscreen target the size of the window,
+// then copied to the window and shown, so the last frame can always be read back (the
+// automation port's screenshot).
+//
+// Per camera: clear (sky, colour or depth), the opaque queues sorted by material and mesh to
+// save state changes, the transparent queues farthest first, then the camera's outlines.
+// After the cameras: the overlays (UI). Registered as the window renderer factory, so
+// Application and tests get it through WindowRendererFactory().
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/gl/GlApi.h"
+#include "engine/render/gl/GlDraw2D.h"
+#include "engine/render/gl/GlProgram.h"
+#include "engine/render/gl/GlResources.h"
+
+namespace eng {
+
+class BaseRenderer;
+class Camera;
+class Mesh;
+class RenderTexture;
+class Window;
+struct EnvironmentSettings;
+
+class GlRenderer final : public Renderer {
+public:
+    // Opens the window; nullptr (logged) when no window or GL context can be had.
+    static std::unique_ptr<GlRenderer> Create(const WindowOptions& options);
+    ~GlRenderer() override;
+
+    bool isHeadless() const override { return false; }
+    bool PumpEvents() override;
+    bool SaveScreenshot(const std::string& path) override;
+    bool ReadFrame(FrameImage& out) override;
+    FrameStats lastFrameStats() const override { return stats_; }
+
+    // Draws the frame and shows it.
+    void Render() override;
+
+    // The pixels a camera last drew into a render texture; false before it was drawn.
+    bool ReadTexture(const RenderTexture& texture, FrameImage& out);
+    Window& window() { return *window_; }
+    // Waits until the GPU has finished everything sent so far (benchmarks time whole frames).
+    void Finish();
+
+private:
+    // Everything of a material that is the same for a whole batch (all but the colour).
+    struct Look {
+        MaterialRenderState state;
+        const Texture* texture = nullptr;
+        float glossiness = 0.f;
+        glm::vec3 emission{0.f};
+        bool isTwoSided = false;
+        bool operator==(const Look& o) const;
+        std::size_t Hash() const;
+    };
+    struct DrawItem {
+        const Mesh* mesh;
+        glm::mat4 model;
+        glm::vec4 color;
+        Look look;
+        std::size_t lookHash;
+        float distance;       // along the camera's forward axis, metres
+        int sortingOrder;
+    };
+    struct SurfaceLocations {
+        GLint viewProj;
+        GLint shading, hasTexture, flipTextureV, alphaTest, cutoff, premultiply, glossiness, emission;
+        GLint cameraPos, lightDir, lightColor, ambientSky, ambientGround, fog, fogColor;
+    };
+
+    GlRenderer() = default;
+    bool Init(const WindowOptions& options);
+    void DrawCamera(Camera& camera, gl::GpuTarget& target);
+    void Collect(Camera& camera, const glm::mat4& viewProj);
+    void DrawItems(const std::vector<DrawItem>& items, const EnvironmentSettings& environment);
+    void ApplyLook(const Look& look, const EnvironmentSettings& environment);
+    void DrawOutlines(Camera& camera, gl::GpuTarget& target, const glm::mat4& viewProj);
+    void DrawSky(const Camera& camera, const glm::mat4& viewProj, const EnvironmentSettings& environment);
+    void DrawOverlays();
+    void Present();
+    bool ReadTarget(const gl::GpuTarget& target, FrameImage& out);
+
+    std::unique_ptr<Window> window_;
+    std::shared_ptr<gl::GlResources> resources_;
+    gl::GlProgram surface_, sky_, mask_, outline_;
+    SurfaceLocations loc_{};
+    gl::GlDraw2D draw2d_;
+    std::shared_ptr<gl::GpuTarget> frame_;      // what the screen shows
+    std::shared_ptr<gl::GpuTarget> outlineMask_;
+    GLuint emptyVao_ = 0;
+
+    std::vector<DrawItem> opaque_, transparent_;
+    std::vector<gl::GlResources::Instance> instances_;
+    FrameStats stats_;
+    FrameStats building_;
+    bool hasFrame_ = false;
+    bool hasReportedGlError_ = false;
+
+    // state cache, reset at each camera
+    bool hasBoundLook_ = false;
+    Look boundLook_;
+    int boundBlend_ = -1, boundCull_ = -1, boundZWrite_ = -1;
+};
+
+}  // namespace eng
