@@ -198,6 +198,14 @@ bool Application::Boot() {
         host.quit = [this] { isQuitRequested_ = true; };
         host.isQuitting = [this] { return ShouldStop(); };
         BuiltinCommands::Install(Automation::Commands(), std::move(host));
+        Automation::Register("screenshot", [this](const nlohmann::json& command) {
+            const std::string& path = AutomationCommands::RequireString(command, "path");
+            if (renderer_->isHeadless()) {
+                throw AutomationError("screenshot: a headless run draws no frames; start the game with a window");
+            }
+            if (!renderer_->SaveScreenshot(path)) throw AutomationError("screenshot: cannot write '" + path + "'");
+            return nlohmann::json{{"path", path}};
+        });
     }
 
     if (const BootHook& hook = StoredBootHook()) {

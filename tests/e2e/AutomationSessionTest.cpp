@@ -56,6 +56,17 @@ TEST(AutomationSession, StepsTheClocksOnlyOnCommandAndAnswersEveryLine) {
     EXPECT_EQ(game.process().Wait(), 0);
 }
 
+TEST(AutomationSession, AScreenshotOfAHeadlessRunIsRefused) {
+    AutomationClient game;
+    json shot = game.Ask({{"cmd", "screenshot"}, {"path", "/tmp/never-written.png"}});
+    EXPECT_EQ(shot["ok"], false);
+    EXPECT_THAT(shot.value("error", std::string()), HasSubstr("headless"));
+    json missing = game.Ask({{"cmd", "screenshot"}});
+    EXPECT_EQ(missing["ok"], false);
+    game.Ask({{"cmd", "quit"}});
+    EXPECT_EQ(game.process().Wait(), 0);
+}
+
 TEST(AutomationSession, MalformedAndUnknownCommandsAreRefusedAndChangeNothing) {
     AutomationClient game;
     game.Ask({{"cmd", "step"}, {"seconds", 1}});

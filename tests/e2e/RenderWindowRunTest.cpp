@@ -85,9 +85,6 @@ TEST_F(RenderWindowRun, ScreenshotWritesTheLastFrame) {
     ASSERT_EQ(run.exitStatus, 0) << run.errors;
     const auto answers = Answers(run.output);
     ASSERT_GE(answers.size(), 2u) << run.output;
-    if (!answers[1].value("ok", false) && answers[1].value("error", std::string()).find("unknown") != std::string::npos) {
-        GTEST_SKIP() << "the automation port has no screenshot command in this build: " << answers[1];
-    }
     ASSERT_EQ(answers[1].value("ok", false), true) << answers[1];
     int w = 0, h = 0, channels = 0;
     stbi_uc* pixels = stbi_load(shot.string().c_str(), &w, &h, &channels, 4);

@@ -1,1 +1,0 @@
-// The game library; its folders fill in as the game is built.
