@@ -1,0 +1,42 @@
+#pragma once
+// The saved game: the player creature, the settings, the gene count. Members are stored in
+// this order under "Json_GameData".
+
+#include <string_view>
+
+#include "game/core/JsonManager.h"
+#include "game/core/PlayerData.h"
+
+struct GameData {
+    PlayerData playerData;
+    bool isPlaySound = true;
+    bool isPlayMusic = true;
+    bool isShake = true;
+    int coins = 0;      // genes, the currency; may go below 0 if a caller overspends
+    int bossCount = 0;  // boss areas defeated in this run
+    bool isFirst = true;  // no game started yet
+
+    bool operator==(const GameData&) const = default;
+};
+
+inline void ReadJson(const nlohmann::json& j, GameData& g, std::string_view where, JsonManager::Problems* problems) {
+    JsonManager::ReadMember(j, where, "playerData", g.playerData, problems);
+    JsonManager::ReadMember(j, where, "isPlaySound", g.isPlaySound, problems);
+    JsonManager::ReadMember(j, where, "isPlayMusic", g.isPlayMusic, problems);
+    JsonManager::ReadMember(j, where, "isShake", g.isShake, problems);
+    JsonManager::ReadMember(j, where, "coins", g.coins, problems);
+    JsonManager::ReadMember(j, where, "bossCount", g.bossCount, problems);
+    JsonManager::ReadMember(j, where, "isFirst", g.isFirst, problems);
+}
+
+inline void WriteJson(nlohmann::ordered_json& j, const GameData& g) {
+    nlohmann::ordered_json player = nlohmann::ordered_json::object();
+    WriteJson(player, g.playerData);
+    j["playerData"] = std::move(player);
+    j["isPlaySound"] = g.isPlaySound;
+    j["isPlayMusic"] = g.isPlayMusic;
+    j["isShake"] = g.isShake;
+    j["coins"] = g.coins;
+    j["bossCount"] = g.bossCount;
+    j["isFirst"] = g.isFirst;
+}

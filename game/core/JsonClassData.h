@@ -1,0 +1,6 @@
+#pragma once
+// The configuration row types together.
+
+#include "game/core/MonsterData.h"
+#include "game/core/MonsterSundry.h"
+#include "game/core/PropData.h"

@@ -1,0 +1,37 @@
+#include "game/framework/SceneManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/Scenes.h"
+#include "game/core/PathData.h"
+#include "game/framework/CommonManager.h"
+#include "game/framework/EventManager.h"
+#include "game/framework/MonoManager.h"
+
+void SceneManager::LoadScene(const std::string& path, eng::Listener<> callBack) {
+    eng::Scenes::Load(path);
+    if (callBack) callBack();
+}
+
+void SceneManager::LoadSceneAsyn(const std::string& name, eng::Listener<> callBack) {
+    if (!callBack) {
+        eng::Log::Warning("SceneManager",
+                          eng::Str("LoadSceneAsyn('", name, "') without a callback: nobody hears when it switches"));
+    }
+    MonoManager::GetInstance().StartRoutine(ReallyLoadSceneAsyn(name, std::move(callBack)));
+}
+
+eng::Routine SceneManager::ReallyLoadSceneAsyn(std::string name, eng::Listener<> callBack) {
+    std::shared_ptr<eng::SceneLoadOperation> operation = eng::Scenes::LoadAsync(name);
+    operation->allowSceneActivation = false;
+
+    // Real time: a paused game must not hold the loading screen.
+    CommonManager::GetInstance().StartTimer(kLeastLoadingTime, eng::Listener<>::Of(this, [operation, callBack] {
+                                                operation->allowSceneActivation = true;
+                                                if (callBack) callBack();
+                                            }));
+
+    while (!operation->isDone()) {
+        EventManager::GetInstance().TriggerEvent<float>(PathData::Event_LoadScene, operation->progress());
+        co_await eng::NextFrame();
+    }
+}

@@ -1,0 +1,389 @@
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Listener.h"
+#include "engine/prefs/Prefs.h"
+#include "game/core/DataManager.h"
+#include "game/core/JsonConfigData.h"
+#include "game/core/PathData.h"
+#include "game/framework/EventManager.h"
+#include "tests/fixtures/TempAssetRoot.h"
+#include "tests/fixtures/game/FrameworkWorld.h"
+#include "tests/fixtures/game/data/TempPrefsDir.h"
+
+// Readable failures: the records as their stored text.
+inline void PrintTo(const PlayerData& p, std::ostream* os) { *os << JsonManager::ToJsonText(p); }
+inline void PrintTo(const GameData& g, std::ostream* os) { *os << JsonManager::ToJsonText(g); }
+
+namespace {
+
+using tarsuvo_test::LogCapture;
+using tarsuvo_test::TempPrefsDir;
+
+const std::vector<bool> kFreshUnlock = {true,  false, false, false, false, false,
+                                        false, false, false, false, false, false};
+
+class DataManagerTest : public tarsuvo_test::FrameworkWorld {
+protected:
+    DataManagerTest() {
+        eng::Prefs::DeleteAll();
+        JsonConfigData::InitJsonData();
+    }
+    ~DataManagerTest() override {
+        eng::Prefs::DeleteAll();
+        JsonConfigData::ResetForTests();
+    }
+
+    static DataManager& Data() { return DataManager::GetInstance(); }
+    static std::string Stored() { return eng::Prefs::GetString(PathData::Json_GameData); }
+    static GameData StoredRecord() { return JsonManager::FromJsonText<GameData>(Stored(), "stored"); }
+
+    // A boot after the game was closed: a new manager reads what the store holds.
+    static DataManager& Restarted() {
+        DataManager::ResetForTests();
+        Data().Init();
+        return Data();
+    }
+
+    // Stores `text` as the record of this version, as a previous run would have.
+    static void StoreRecord(const std::string& text) {
+        eng::Prefs::SetString(PathData::Json_GameData, text);
+        eng::Prefs::SetString("TarsuvoGameVer1.0", "TarsuvoGameVer1.0");
+    }
+};
+
+// ---- first and second start, through the store's file
+
+TEST_F(DataManagerTest, FirstStartCreatesAndSavesAFreshRecord) {
+    TempPrefsDir prefs;
+    Data().Init();
+    EXPECT_EQ(Data().gameData.playerData.monsterUnclock, kFreshUnlock);
+    EXPECT_EQ(StoredRecord(), Data().gameData);
+    EXPECT_EQ(eng::Prefs::GetString("TarsuvoGameVer1.0"), "TarsuvoGameVer1.0");
+
+    ASSERT_TRUE(prefs.Reopen());
+    EXPECT_EQ(eng::Prefs::GetString("TarsuvoGameVer1.0"), "TarsuvoGameVer1.0");
+    EXPECT_EQ(StoredRecord(), Data().gameData);
+}
+
+TEST_F(DataManagerTest, SecondStartLoadsTheStoredRecordUnchanged) {
+    TempPrefsDir prefs;
+    Data().Init();
+    auto& g = Data().gameData;
+    g.coins = 345;
+    g.isShake = false;
+    g.playerData.Level = 13;
+    g.playerData.modelType = 3;
+    g.playerData.Speed = 1.3;
+    g.playerData.monsterUnclock[3] = true;
+    Data().SaveGameData();
+    const GameData saved = g;
+    const std::string savedText = Stored();
+
+    ASSERT_TRUE(prefs.Reopen());
+    LogCapture log;
+    EXPECT_EQ(Restarted().gameData, saved);
+    EXPECT_EQ(Stored(), savedText);
+    EXPECT_EQ(log.Count("DataManager"), 0);
+    EXPECT_FALSE(eng::Prefs::HasKey("Json_GameData_Corrupt_1"));
+}
+
+TEST_F(DataManagerTest, HighestAndLowestLevelsAreNoRepair) {
+    const std::string eleventhOpen = "[true,false,false,false,false,false,false,false,false,false,false,true]";
+    const std::string firstOpen = "[true,false,false,false,false,false,false,false,false,false,false,false]";
+    const std::string texts[] = {
+        R"({"playerData": {"modelType": 11, "Level": 85, "monsterUnclock": )" + eleventhOpen + "}}",
+        R"({"playerData": {"Level": 1, "moistrue": 0, "hungry": 100, "monsterUnclock": )" + firstOpen + "}}",
+    };
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text);
+        StoreRecord(text);
+        LogCapture log;
+        const GameData expected = JsonManager::FromJsonText<GameData>(text, "expected");
+        EXPECT_EQ(Restarted().gameData, expected);
+        EXPECT_EQ(log.Count("DataManager"), 0);
+    }
+    EXPECT_FALSE(eng::Prefs::HasKey("Json_GameData_Corrupt_1"));
+}
+
+TEST_F(DataManagerTest, RecordOfAnotherVersionIsReplacedByAFreshOne) {
+    eng::Prefs::SetString(PathData::Json_GameData, R"({"coins": 500})");
+    eng::Prefs::SetString("TarsuvoGameVer1.0", "TarsuvoGameVer0.9");
+    Data().Init();
+    EXPECT_EQ(Data().gameData.coins, 0);
+    EXPECT_EQ(StoredRecord().coins, 0);
+    EXPECT_EQ(eng::Prefs::GetString("TarsuvoGameVer1.0"), "TarsuvoGameVer1.0");
+}
+
+TEST_F(DataManagerTest, StoresMembersInTheirDeclaredOrder) {
+    Data().Init();
+    Data().SaveGameData();
+    const auto stored = nlohmann::ordered_json::parse(Stored());
+    std::vector<std::string> keys;
+    for (const auto& item : stored.items()) keys.push_back(item.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"playerData", "isPlaySound", "isPlayMusic", "isShake", "coins",
+                                              "bossCount", "isFirst"}));
+    std::vector<std::string> playerKeys;
+    for (const auto& item : stored["playerData"].items()) playerKeys.push_back(item.key());
+    EXPECT_EQ(playerKeys, (std::vector<std::string>{"Level", "HP", "Speed", "Bld", "BodyScale", "Range", "FootNums",
+                                                    "UpExValue", "exValue", "modelType", "extraAtkValue", "extraHp",
+                                                    "extraDefense", "hpRecovery", "extraEx", "moistrue", "hungry",
+                                                    "maxHP", "monsterUnclock"}));
+}
+
+// ---- survival values
+
+struct StatesCase {
+    const char* label;
+    int hp, maxHP, moistrue, hungry;
+    void (DataManager::*op)(int);
+    int value;
+    StatesValue payload;
+    int PlayerData::*field;
+    int expected;
+};
+
+TEST_F(DataManagerTest, UpdatesStayInBoundsAnnounceThenSave) {
+    const StatesCase cases[] = {
+        {"heal past max", 50, 120, 100, 100, &DataManager::UpdateHP, 1000, StatesValue::HP, &PlayerData::HP, 120},
+        {"hit below zero", 30, 120, 100, 100, &DataManager::UpdateHP, -50, StatesValue::HP, &PlayerData::HP, 0},
+        {"heal with max 0", 1, 0, 100, 100, &DataManager::UpdateHP, 10, StatesValue::HP, &PlayerData::HP, 0},
+        {"hit with max 0", 1, 0, 100, 100, &DataManager::UpdateHP, -1, StatesValue::HP, &PlayerData::HP, 0},
+        {"plain hit", 80, 120, 100, 100, &DataManager::UpdateHP, -12, StatesValue::HP, &PlayerData::HP, 68},
+        {"dry stays 0", 10, 10, 0, 100, &DataManager::UpdateMoistrue, -1, StatesValue::Moistrue,
+         &PlayerData::moistrue, 0},
+        {"drink past 100", 10, 10, 95, 100, &DataManager::UpdateMoistrue, 10, StatesValue::Moistrue,
+         &PlayerData::moistrue, 100},
+        {"starving stays 0", 10, 10, 100, 0, &DataManager::UpdateHungry, -1, StatesValue::Hungry,
+         &PlayerData::hungry, 0},
+        {"eat past 100", 10, 10, 100, 90, &DataManager::UpdateHungry, 15, StatesValue::Hungry,
+         &PlayerData::hungry, 100},
+        {"plain hunger", 10, 10, 100, 50, &DataManager::UpdateHungry, -20, StatesValue::Hungry,
+         &PlayerData::hungry, 30},
+    };
+    Data().Init();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EventManager::GetInstance().Clear();
+        auto& p = Data().gameData.playerData;
+        p.HP = c.hp;
+        p.maxHP = c.maxHP;
+        p.moistrue = c.moistrue;
+        p.hungry = c.hungry;
+        Data().SaveGameData();
+        const int before = p.*c.field;
+
+        std::vector<StatesValue> seen;
+        std::vector<int> valueSeen, storedSeen;
+        EventManager::GetInstance().AddEventListener<StatesValue>(
+            PathData::Event_UpdateStatesValue, eng::Listener<StatesValue>::Of(this, [&](StatesValue v) {
+                seen.push_back(v);
+                valueSeen.push_back(Data().gameData.playerData.*c.field);
+                storedSeen.push_back(StoredRecord().playerData.*c.field);
+            }));
+        (Data().*c.op)(c.value);
+
+        EXPECT_EQ(p.*c.field, c.expected);
+        EXPECT_EQ(seen, std::vector<StatesValue>{c.payload});
+        EXPECT_EQ(valueSeen, std::vector<int>{c.expected});  // listeners see the clamped value
+        EXPECT_EQ(storedSeen, std::vector<int>{before});      // and the save comes after them
+        EXPECT_EQ(StoredRecord().playerData.*c.field, c.expected);
+    }
+}
+
+// ---- currency and progression
+
+TEST_F(DataManagerTest, CoinsMayGoNegativeAndAnnounceBeforeSaving) {
+    Data().Init();
+    Data().gameData.coins = 200;
+    Data().SaveGameData();
+    std::vector<int> storedAtEvent;
+    EventManager::GetInstance().AddEventListener(
+        PathData::Event_UpdateCoin,
+        eng::Listener<>::Of(this, [&] { storedAtEvent.push_back(StoredRecord().coins); }));
+    Data().UpdateCoins(-300);
+    EXPECT_EQ(Data().GetCoins(), -100);
+    EXPECT_EQ(storedAtEvent, std::vector<int>{200});
+    EXPECT_EQ(StoredRecord().coins, -100);
+}
+
+TEST_F(DataManagerTest, EachBuffRaisesOnlyItsOwnField) {
+    struct Case {
+        BuffType type;
+        std::function<void(PlayerData&)> raise;
+    };
+    const Case cases[] = {
+        {BuffType::HP, [](PlayerData& p) { p.extraHp += 20; }},
+        {BuffType::Atk, [](PlayerData& p) { p.extraAtkValue += 5; }},
+        {BuffType::Speed, [](PlayerData& p) { p.Speed += 0.1; }},
+        {BuffType::Defense, [](PlayerData& p) { p.extraDefense += 5; }},
+        {BuffType::HPRecovery, [](PlayerData& p) { p.hpRecovery += 1; }},
+        {BuffType::Ex, [](PlayerData& p) { p.extraEx += 0.1; }},
+    };
+    Data().Init();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        Data().gameData.playerData = PlayerData{};
+        PlayerData expected;
+        c.raise(expected);
+        Data().UpBuff(c.type);
+        EXPECT_EQ(Data().gameData.playerData, expected);
+        EXPECT_EQ(StoredRecord().playerData, expected);
+    }
+}
+
+TEST_F(DataManagerTest, SpeedBuffTwiceGivesOnePointTwo) {
+    Data().Init();
+    Data().UpBuff(BuffType::Speed);
+    Data().UpBuff(BuffType::Speed);
+    EXPECT_NEAR(Data().gameData.playerData.Speed, 1.2, 1e-9);
+}
+
+TEST_F(DataManagerTest, UnknownBuffChangesNothingButStillSaves) {
+    Data().Init();
+    const GameData before = Data().gameData;
+    eng::Prefs::DeleteKey(PathData::Json_GameData);
+    Data().UpBuff(static_cast<BuffType>(99));
+    EXPECT_EQ(Data().gameData, before);
+    EXPECT_EQ(StoredRecord(), before);
+}
+
+TEST_F(DataManagerTest, RestartResetsTheRunButKeepsProgress) {
+    Data().Init();
+    auto& g = Data().gameData;
+    auto& p = g.playerData;
+    g.coins = 77;
+    g.bossCount = 2;
+    p.Level = 20;
+    p.HP = 40;
+    p.maxHP = 90;
+    p.exValue = 900;
+    p.modelType = 4;
+    p.Speed = 1.5;
+    p.Range = 3.4;
+    p.Bld = 3;
+    p.monsterUnclock[4] = true;
+    p.hungry = 3;
+    p.moistrue = 4;
+    p.extraEx = 1.7;
+    p.hpRecovery = 6;
+    p.extraAtkValue = 31;
+    p.extraHp = 60;
+    p.extraDefense = 15;
+    GameData expected = g;
+    Data().Restart();
+
+    auto& e = expected.playerData;
+    e.hungry = 100;
+    e.moistrue = 100;
+    e.extraEx = 1.0;
+    e.hpRecovery = 0;
+    e.extraAtkValue = 1;  // the base bonus, not 0
+    e.extraHp = 0;
+    e.extraDefense = 0;
+    EXPECT_EQ(g, expected);
+    EXPECT_EQ(StoredRecord(), expected);
+}
+
+TEST_F(DataManagerTest, CountersAndPlayerResetAreSaved) {
+    Data().Init();
+    Data().UpLevel();
+    Data().FinshBoss();
+    EXPECT_EQ(StoredRecord().playerData.Level, 2);
+    EXPECT_EQ(StoredRecord().bossCount, 1);
+    Data().gameData.coins = 5;
+    Data().ResetPlayerData();
+    EXPECT_EQ(Data().gameData.playerData, PlayerData{});
+    EXPECT_EQ(StoredRecord().playerData, PlayerData{});
+    EXPECT_EQ(StoredRecord().coins, 5);
+}
+
+// ---- damaged records
+
+TEST_F(DataManagerTest, UnreadableRecordIsKeptAsideAndReplaced) {
+    StoreRecord(R"({"playerData": {"Level": 30, )");
+    LogCapture log;
+    Data().Init();
+    EXPECT_EQ(Data().gameData.playerData.monsterUnclock, kFreshUnlock);
+    EXPECT_EQ(Data().gameData.playerData.Level, 1);
+    EXPECT_EQ(StoredRecord(), Data().gameData);
+    EXPECT_EQ(eng::Prefs::GetString("Json_GameData_Corrupt_1"), R"({"playerData": {"Level": 30, )");
+    EXPECT_EQ(log.Count("DataManager"), 1);
+    EXPECT_EQ(log.Count("Json_GameData_Corrupt_1"), 1);
+
+    // A second damaged record never overwrites the first one kept.
+    StoreRecord("not json at all");
+    Restarted();
+    EXPECT_EQ(eng::Prefs::GetString("Json_GameData_Corrupt_1"), R"({"playerData": {"Level": 30, )");
+    EXPECT_EQ(eng::Prefs::GetString("Json_GameData_Corrupt_2"), "not json at all");
+}
+
+TEST_F(DataManagerTest, MarkerWithoutRecordStartsFreshWithoutKeepingAnything) {
+    eng::Prefs::SetString("TarsuvoGameVer1.0", "TarsuvoGameVer1.0");
+    LogCapture log;
+    Data().Init();
+    EXPECT_EQ(Data().gameData.playerData.monsterUnclock, kFreshUnlock);
+    EXPECT_EQ(log.Count("DataManager"), 1);
+    EXPECT_FALSE(eng::Prefs::HasKey("Json_GameData_Corrupt_1"));
+}
+
+TEST_F(DataManagerTest, OutOfRangeValuesAreRepairedAndTheOriginalKept) {
+    struct Case {
+        const char* label;
+        std::string player;  // members of playerData besides the good ones below
+        std::function<void(PlayerData&)> expect;
+    };
+    const std::string twelve = "[true,false,true,false,false,false,false,false,false,false,false,false]";
+    const Case cases[] = {
+        {"kind too high", R"("modelType": 57, "Level": 76, "monsterUnclock": )" + twelve,
+         [](PlayerData& p) { p.modelType = 11; p.Level = 76; }},
+        {"kind negative", R"("modelType": -3, "monsterUnclock": )" + twelve, [](PlayerData& p) { p.modelType = 0; }},
+        {"unlock list short", R"("monsterUnclock": [true, true, false])",
+         [](PlayerData& p) { p.monsterUnclock = {true, true, false, false, false, false,
+                                                 false, false, false, false, false, false}; }},
+        {"unlock list long",
+         R"("monsterUnclock": [true,false,false,false,false,false,false,false,false,false,false,true,true,true])",
+         [](PlayerData& p) { p.monsterUnclock = {true, false, false, false, false, false,
+                                                 false, false, false, false, false, true}; }},
+        {"first kind locked",
+         R"("monsterUnclock": [false,false,false,false,false,false,false,false,false,false,false,false])",
+         [](PlayerData& p) { p.monsterUnclock = {true,  false, false, false, false, false,
+                                                 false, false, false, false, false, false}; }},
+        {"level negative", R"("modelType": 2, "Level": -5, "monsterUnclock": )" + twelve,
+         [](PlayerData& p) { p.modelType = 2; p.Level = 10; }},
+        {"level one past the top", R"("modelType": 11, "Level": 86, "monsterUnclock": )" + twelve,
+         [](PlayerData& p) { p.modelType = 11; p.Level = 75; }},
+        {"level absurd", R"("modelType": 1, "Level": 100000, "monsterUnclock": )" + twelve,
+         [](PlayerData& p) { p.modelType = 1; p.Level = 5; }},
+        {"reserves out of range", R"("moistrue": 500, "hungry": -4, "monsterUnclock": )" + twelve,
+         [](PlayerData& p) { p.moistrue = 100; p.hungry = 0; }},
+        {"member of the wrong type", R"("exValue": "lots", "monsterUnclock": )" + twelve,
+         [](PlayerData&) {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        eng::Prefs::DeleteAll();
+        const std::string text = R"({"playerData": {"HP": 40, "maxHP": 90, )" + c.player + R"(}, "coins": 321})";
+        StoreRecord(text);
+        LogCapture log;
+        const auto& data = Restarted().gameData;
+
+        PlayerData expected;
+        expected.HP = 40;
+        expected.maxHP = 90;
+        expected.monsterUnclock = {true, false, true, false, false, false, false, false, false, false, false, false};
+        c.expect(expected);
+        EXPECT_EQ(data.playerData, expected);
+        EXPECT_EQ(data.coins, 321);  // the rest of the progress survives
+        EXPECT_EQ(StoredRecord(), data);
+        EXPECT_EQ(eng::Prefs::GetString("Json_GameData_Corrupt_1"), text);
+        EXPECT_EQ(log.Count("DataManager"), 1);
+    }
+}
+
+}  // namespace
