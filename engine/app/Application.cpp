@@ -21,6 +21,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/Scenes.h"
+#include "engine/ui/UiCommands.h"
 
 namespace eng {
 namespace {
@@ -207,6 +208,7 @@ bool Application::Boot() {
             return nlohmann::json{{"path", path}};
         });
     }
+    RegisterUiCommands(*world_, options_.fps);
 
     if (const BootHook& hook = StoredBootHook()) {
         // The game's set-up failing (a missing configuration, say) ends the run here.
