@@ -1,7 +1,8 @@
 // Frame time of the window renderer on this machine's software GL (Mesa llvmpipe, SDL's
 // offscreen driver unless SDL_VIDEODRIVER says otherwise) at 1280×720: a sunlit open field
 // with 200 lit objects, each with its own material, and 30 skinned creatures whose joints
-// move every frame. A frame is World::Tick at 60 fps plus waiting for the GPU to finish.
+// move every frame, under a full HUD of 40 UI elements: 20 rounded panels and bars and 20
+// outlined Chinese captions on a canvas scaled to the 1920×1080 reference screen. A frame is World::Tick at 60 fps plus waiting for the GPU to finish.
 // Reported per frame: the median and the 95th percentile in milliseconds, draw calls.
 //
 // The last frame of the first run is written to render_bench.png in the working folder.
@@ -27,6 +28,10 @@
 #include "engine/render/PrimitiveMesh.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/gl/GlRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 namespace {
 
@@ -118,6 +123,44 @@ public:
             const float x = (static_cast<float>(i % 10) - 4.5f) * 4.5f, z = -10.f + static_cast<float>(i / 10) * 5.f;
             creatures.push_back(MakeCreature({x, 2.f, z}, {0.85f, 0.35f + 0.02f * i, 0.25f, 1}, static_cast<float>(i)));
         }
+        BuildHud();
+    }
+
+    // Twenty panels in two columns along the screen's sides, each with its caption.
+    void BuildHud() {
+        GameObject* canvasObject = GameObject::Create("Canvas", true);
+        canvasObject->AddComponent<eng::Canvas>();
+        canvasObject->AddComponent<eng::CanvasScaler>();
+        const char* captions[] = {"等级 12", "生命 340/340", "攻击 50", "防御 12", "速度 1.2", "水分 86",
+                                  "饥饿 72", "基因 1250", "经验 3/7", "西王母", "攻击", "吞噬", "进化",
+                                  "地图", "设置", "商店", "升级", "奖励", "暂停", "返回"};
+        for (int i = 0; i < 20; ++i) {
+            const bool isLeft = i < 10;
+            const float y = -60.f - 95.f * static_cast<float>(i % 10);
+            GameObject* panel = GameObject::Create("Panel", true);
+            panel->transform()->SetParent(canvasObject->transform(), false);
+            eng::RectTransform* rt = panel->transform()->asRect();
+            rt->SetAnchorMin({isLeft ? 0.f : 1.f, 1.f});
+            rt->SetAnchorMax({isLeft ? 0.f : 1.f, 1.f});
+            rt->SetPivot({isLeft ? 0.f : 1.f, 1.f});
+            rt->SetSizeDelta({300, 80});
+            rt->SetAnchoredPosition({isLeft ? 30.f : -30.f, y});
+            auto* image = panel->AddComponent<eng::Image>();
+            image->color = {0.1f, 0.1f, 0.15f, 0.6f};
+            image->cornerRadius = 16.f;
+
+            GameObject* label = GameObject::Create("Caption", true);
+            label->transform()->SetParent(panel->transform(), false);
+            eng::RectTransform* lt = label->transform()->asRect();
+            lt->SetAnchorMin({0, 0});
+            lt->SetAnchorMax({1, 1});
+            lt->SetSizeDelta({-24, -12});
+            auto* text = label->AddComponent<eng::Text>();
+            text->text = captions[i];
+            text->fontSize = 40;
+            text->alignment = eng::TextAnchor::MiddleLeft;
+            text->effect = eng::TextEffect::Outline;
+        }
     }
 
     void Frame() {
@@ -161,6 +204,7 @@ void BM_RenderFrame(benchmark::State& state) {
     state.counters["median_ms"] = at(0.5);
     state.counters["p95_ms"] = at(0.95);
     state.counters["draw_calls"] = stats.drawCalls;
+    state.counters["ui_draw_calls"] = stats.overlayDrawCalls;
     state.counters["drawn"] = stats.renderersDrawn;
     state.counters["triangles"] = static_cast<double>(stats.triangles);
 }

@@ -40,15 +40,17 @@ protected:
     void SetUp() override { dataDir = MakeTempDir(); }
     void TearDown() override { std::filesystem::remove_all(dataDir); }
 
-    FinishedRun Run(const std::vector<std::string>& commands) {
+    FinishedRun Run(const std::vector<std::string>& commands, const std::vector<std::string>& extraArgs = {}) {
         const ScopedEnv video("SDL_VIDEODRIVER", "offscreen");
         const ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
         // Mesa keeps small allocations until exit; a sanitizer build would call them leaks.
         const ScopedEnv asan("ASAN_OPTIONS", "detect_leaks=0");
         std::string input;
         for (const std::string& c : commands) input += c + "\n";
-        return RunGame({"--automation", "--seed", "1", "--width", "320", "--height", "240", "--data-dir", dataDir.string()},
-                       input);
+        std::vector<std::string> args = {"--automation", "--seed", "1", "--width", "320", "--height", "240",
+                                         "--data-dir", dataDir.string()};
+        args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+        return RunGame(args, input);
     }
 
     static std::vector<nlohmann::json> Answers(const std::string& output) {
@@ -92,6 +94,73 @@ TEST_F(RenderWindowRun, ScreenshotWritesTheLastFrame) {
     stbi_image_free(pixels);
     EXPECT_EQ(w, 320);
     EXPECT_EQ(h, 240);
+}
+
+// A scene from its file, drawn in the window and read back through the port: an opaque, a
+// faded and an outlined box and a line of Chinese text over a blue background.
+TEST_F(RenderWindowRun, AShowcaseSceneDrawsItsFadeOutlineAndChineseText) {
+    const std::filesystem::path shot = dataDir / "showcase.png";
+    const FinishedRun run =
+        Run({R"({"cmd":"step","seconds":0.1})", nlohmann::json{{"cmd", "screenshot"}, {"path", shot.string()}}.dump(),
+             R"({"cmd":"quit"})"},
+            {"--width", "640", "--height", "360", "--assets", TARSUVO_SOURCE_DIR "/tests/fixtures/render",
+             "--scene", "ShowcaseScene"});
+    ASSERT_EQ(run.exitStatus, 0) << run.errors;
+    const auto answers = Answers(run.output);
+    ASSERT_GE(answers.size(), 2u) << run.output;
+    ASSERT_EQ(answers[1].value("ok", false), true) << answers[1];
+
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* data = stbi_load(shot.string().c_str(), &w, &h, &channels, 4);
+    ASSERT_TRUE(data) << "no readable PNG at " << shot;
+    std::vector<stbi_uc> pixels(data, data + static_cast<std::size_t>(w) * h * 4);
+    stbi_image_free(data);
+    ASSERT_EQ(w, 640);
+    ASSERT_EQ(h, 360);
+    struct Rgb {
+        int r, g, b;
+    };
+    // Rows from the top, as the PNG stores them.
+    const auto at = [&](int x, int y) {
+        const std::size_t i = (static_cast<std::size_t>(y) * w + x) * 4;
+        return Rgb{pixels[i], pixels[i + 1], pixels[i + 2]};
+    };
+    const auto near = [](Rgb p, Rgb q, int tolerance) {
+        return std::abs(p.r - q.r) <= tolerance && std::abs(p.g - q.g) <= tolerance && std::abs(p.b - q.b) <= tolerance;
+    };
+    const Rgb background{51, 77, 204};
+    EXPECT_TRUE(near(at(5, h - 5), background, 6));
+
+    // The boxes sit on the middle row: 40° of view at 10 m spans 7.3 m over 360 px, so 2.5 m is
+    // about 124 px off centre.
+    const int midY = h / 2;
+    EXPECT_TRUE(near(at(w / 2 - 124, midY), Rgb{255, 0, 0}, 6)) << "opaque box";
+    // Half green over the blue background.
+    EXPECT_TRUE(near(at(w / 2, midY), Rgb{25, 166, 102}, 12)) << "faded box";
+    EXPECT_TRUE(near(at(w / 2 + 124, midY), Rgb{255, 255, 255}, 6)) << "outlined box";
+
+    // Yellow appears next to the outlined box, and nowhere near the other two.
+    const auto yellowIn = [&](int x0, int x1) {
+        int n = 0;
+        for (int y = midY - 60; y < midY + 60; ++y) {
+            for (int x = x0; x < x1; ++x) n += near(at(x, y), Rgb{255, 255, 0}, 40);
+        }
+        return n;
+    };
+    EXPECT_GT(yellowIn(w / 2 + 40, w / 2 + 150), 20);
+    EXPECT_EQ(yellowIn(w / 2 - 150, w / 2 + 40), 0);
+
+    // The caption across the top: white glyph strokes over the background.
+    int ink = 0, ground = 0;
+    for (int y = 10; y < 100; ++y) {
+        for (int x = w / 2 - 200; x < w / 2 + 200; ++x) {
+            const Rgb p = at(x, y);
+            ink += (p.r > 200 && p.g > 200 && p.b > 200);
+            ground += near(p, background, 6);
+        }
+    }
+    EXPECT_GT(ink, 400) << "the Chinese caption drew nothing";
+    EXPECT_GT(ground, 4000) << "the caption area is one solid block";
 }
 
 }  // namespace
