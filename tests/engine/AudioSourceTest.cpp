@@ -21,6 +21,7 @@
 #include "engine/core/World.h"
 #include "engine/scene/Instantiate.h"
 #include "tests/fixtures/TempAssetRoot.h"
+#include "tests/fixtures/WavFile.h"
 
 namespace {
 
@@ -35,32 +36,12 @@ using eng::World;
 std::string ToneWav(double seconds) {
     constexpr std::uint32_t kRate = 22050;
     const auto frames = static_cast<std::uint32_t>(seconds * kRate + 0.5);
-    std::string b;
-    auto u16 = [&](std::uint32_t v) {
-        b.push_back(static_cast<char>(v & 0xFF));
-        b.push_back(static_cast<char>((v >> 8) & 0xFF));
-    };
-    auto u32 = [&](std::uint32_t v) {
-        u16(v & 0xFFFF);
-        u16(v >> 16);
-    };
-    b += "RIFF";
-    u32(36 + frames * 2);
-    b += "WAVEfmt ";
-    u32(16);
-    u16(1);            // PCM
-    u16(1);            // mono
-    u32(kRate);
-    u32(kRate * 2);    // bytes a second
-    u16(2);            // bytes a frame
-    u16(16);
-    b += "data";
-    u32(frames * 2);
+    std::vector<std::int16_t> samples(frames);
     for (std::uint32_t i = 0; i < frames; ++i) {
         const double phase = 2.0 * 3.14159265358979 * 440.0 * i / kRate;
-        u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(2000.0 * std::sin(phase))));
+        samples[i] = static_cast<std::int16_t>(2000.0 * std::sin(phase));
     }
-    return b;
+    return tarsuvo_test::MonoWav16(kRate, samples);
 }
 
 std::shared_ptr<AudioClip> Tone(double seconds, const std::string& path = "Sound/tone") {

@@ -14,6 +14,7 @@
 #include "game/core/PathData.h"
 #include "game/framework/SoundManager.h"
 #include "tests/fixtures/TempAssetRoot.h"
+#include "tests/fixtures/WavFile.h"
 #include "tests/fixtures/game/FrameworkWorld.h"
 
 namespace {
@@ -25,30 +26,7 @@ constexpr double kStep = 1.0 / 16.0;
 // A WAV file of `seconds` of silence, 16-bit mono at 8 kHz.
 std::string SilentWav(double seconds) {
     constexpr std::uint32_t kRate = 8000;
-    const auto frames = static_cast<std::uint32_t>(seconds * kRate + 0.5);
-    std::string b;
-    auto u16 = [&](std::uint32_t v) {
-        b.push_back(static_cast<char>(v & 0xFF));
-        b.push_back(static_cast<char>((v >> 8) & 0xFF));
-    };
-    auto u32 = [&](std::uint32_t v) {
-        u16(v & 0xFFFF);
-        u16(v >> 16);
-    };
-    b += "RIFF";
-    u32(36 + frames * 2);
-    b += "WAVEfmt ";
-    u32(16);
-    u16(1);  // PCM
-    u16(1);  // mono
-    u32(kRate);
-    u32(kRate * 2);  // bytes a second
-    u16(2);          // bytes a frame
-    u16(16);
-    b += "data";
-    u32(frames * 2);
-    b.append(frames * 2, '\0');
-    return b;
+    return tarsuvo_test::MonoWav16(kRate, std::vector<std::int16_t>(static_cast<std::size_t>(seconds * kRate + 0.5)));
 }
 
 class SoundManagerTest : public tarsuvo_test::FrameworkWorld {
