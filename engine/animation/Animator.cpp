@@ -213,9 +213,8 @@ void Animator::CrossFade(std::string_view stateName, float normalizedTransitionD
     if (!CheckLayer(layer, "CrossFade")) return;
     const int state = FindStateOrLog(layer, stateName, "CrossFade");
     if (state < 0) return;
-    const LayerRun& run = layers_[static_cast<std::size_t>(layer)];
     if (IsKeepTime(normalizedTimeOffset)) {
-        if ((run.next.state < 0 && run.current.state == state) || run.next.state == state) return;
+        if (IsHeadingTo(layer, state)) return;
         normalizedTimeOffset = 0.f;
     }
     const double length = bound_->LengthOf(StateAt(layer, state));
@@ -228,13 +227,17 @@ void Animator::CrossFadeInFixedTime(std::string_view stateName, float transition
     if (!CheckLayer(layer, "CrossFadeInFixedTime")) return;
     const int state = FindStateOrLog(layer, stateName, "CrossFadeInFixedTime");
     if (state < 0) return;
-    const LayerRun& run = layers_[static_cast<std::size_t>(layer)];
     if (IsKeepTime(timeOffsetSeconds)) {
-        if ((run.next.state < 0 && run.current.state == state) || run.next.state == state) return;
+        if (IsHeadingTo(layer, state)) return;
         timeOffsetSeconds = 0.f;
     }
     const double length = bound_->LengthOf(StateAt(layer, state));
     StartTransition(layer, state, transitionSeconds, std::max(0.0, timeOffsetSeconds / length));
+}
+
+bool Animator::IsHeadingTo(int layer, int state) const {
+    const LayerRun& run = layers_[static_cast<std::size_t>(layer)];
+    return (run.next.state < 0 && run.current.state == state) || run.next.state == state;
 }
 
 const AnimatorController::State& Animator::StateAt(int layer, int state) const {

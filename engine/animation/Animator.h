@@ -131,6 +131,8 @@ private:
     void FindJoints();
     Transform* FindJoint(const std::string& path) const;
     bool CheckLayer(int layer, const char* call);
+    // The layer plays `state` alone, or is already fading into it.
+    bool IsHeadingTo(int layer, int state) const;
     int FindStateOrLog(int layer, std::string_view stateName, const char* call);
 
     // playback
