@@ -5,6 +5,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/app/Options.h"
+#include "game/core/GameAutomation.h"
 
 int main(int argc, char** argv) {
     const char* program = argc > 0 ? argv[0] : "tarsuvo";
@@ -18,6 +19,9 @@ int main(int argc, char** argv) {
         std::fputs(eng::Options::Usage(program).c_str(), stdout);
         return 0;
     }
+    eng::Application::SetBootHook([](eng::Application& app) {
+        if (app.options().hasAutomation) GameAutomation::Register();
+    });
     eng::Application app(std::move(*options));
     return app.Run();
 }

@@ -94,6 +94,17 @@ void Application::Quit() {
     current_->isQuitRequested_ = true;
 }
 
+void Application::Fail(const std::string& message, int exitCode) {
+    Log::Error("App", Str("cannot go on: ", message));
+    if (!current_) return;
+    if (!current_->failMessage_.empty()) return;
+    std::fprintf(stderr, "tarsuvo: %s\n", message.c_str());
+    std::fflush(stderr);
+    current_->failMessage_ = message;
+    current_->failExitCode_ = exitCode == 0 ? 1 : exitCode;
+    current_->isQuitRequested_ = true;
+}
+
 bool Application::ShouldStop() const { return isQuitRequested_ || pendingSignal.load() != 0; }
 
 int Application::Run() {
@@ -103,6 +114,8 @@ int Application::Run() {
     }
     StopSignals signals;
     isQuitRequested_ = false;
+    failMessage_.clear();
+    failExitCode_ = 0;
 
     // Automation answers own standard output. Everything else that might print there (a
     // library, a stray printf) is sent to standard error instead, so a reader of the port
@@ -129,6 +142,7 @@ int Application::Run() {
     } else {
         exitCode = 1;
     }
+    if (failExitCode_ != 0) exitCode = failExitCode_;
     if (int signal = pendingSignal.load()) Log::Info("App", Str("signal ", signal, ": ending the run"));
     Shutdown();
 

@@ -47,6 +47,12 @@ public:
     int Run();
     // Ends the run once the current frame or command is done (its answer still goes out).
     static void Quit();
+    // Ends the run because the game cannot go on (its configuration is unreadable, say): the
+    // message goes to standard error at once, the run stops like Quit and exits with
+    // `exitCode`; in a window the message stays on screen until the player closes it. The
+    // first failure wins. Without a running application it only logs.
+    static void Fail(const std::string& message, int exitCode = 1);
+    const std::string& failMessage() const { return failMessage_; }
 
     // From the boot hook until the run ends.
     World& world() { return *world_; }
@@ -76,6 +82,8 @@ private:
     std::unique_ptr<World> world_;
     Renderer* renderer_ = nullptr;       // a subsystem of world_
     std::atomic<bool> isQuitRequested_ = false;
+    std::string failMessage_;
+    int failExitCode_ = 0;
 };
 
 }  // namespace eng

@@ -1,0 +1,13 @@
+#pragma once
+// The game's commands on the QA port (--automation), added to the engine's own:
+//   {"cmd":"views"}                     → "views": names of the open views
+//   {"cmd":"show","view":"GameView"}    boots the game manager if needed and opens the view
+//   {"cmd":"hide","view":"MapView"}     closes an open view as its close button would
+//   {"cmd":"state"}                     + "gameState", "preState" once the game manager exists
+//   {"cmd":"save"}                      → "save": the saved game record as a JSON object
+// Registered from the application's boot hook.
+
+class GameAutomation {
+public:
+    static void Register();
+};

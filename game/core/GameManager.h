@@ -1,0 +1,46 @@
+#pragma once
+// The centre of a game run: boots the configuration and the saved game on first use, holds the
+// game state with the state to return to, pauses and resumes the world through the time scale,
+// and keeps the references other parts reach each other through.
+//   GameManager::GetInstance()->SetGameState(GameState::Stop);   // a dialog opens: time stops
+//   GameManager::GetInstance()->RecoverState();                  // it closes: back to before
+// Lives on its own object "GameManager", which survives scene loads.
+
+#include <string>
+
+#include <glm/vec2.hpp>
+
+#include "engine/core/Ref.h"
+#include "game/core/GameEnums.h"
+#include "game/framework/SingletonAutoMono.h"
+
+class GameView;
+
+class GameManager : public SingletonAutoMono<GameManager> {
+public:
+    static constexpr const char* kObjectName = "GameManager";
+
+    GameState gameState = GameState::Play;
+    GameState preState = GameState::Play;
+    glm::vec2 canvasSize{0.f};          // screen pixels, taken once at boot
+    eng::Ref<GameView> gameView;        // the HUD, once the game loop has shown it
+
+    // Set when the configuration could not be read: the run is ending and nothing else of
+    // the boot ran (the saved game was neither read nor written).
+    bool hasFailedBoot = false;
+    std::string bootError;
+
+    void Awake() override;
+    void OnEnable() override;
+
+    bool CheckGameState(GameState state) const { return gameState == state; }
+    void SetGameState(GameState state);
+    void RecoverState();
+    // Time scale 0 or 1; the states are left alone.
+    void IsStopGame(bool isStop);
+
+private:
+    void AnnounceCoins();
+    void ApplyTimeScale();
+    bool hasAnnouncedCoins = false;
+};
