@@ -1,12 +1,12 @@
 #include "game/core/GameAutomation.h"
 
-#include <array>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/automation/Automation.h"
 #include "engine/prefs/Prefs.h"
+#include "game/core/GameEnumNames.h"
 #include "game/core/GameManager.h"
 #include "game/core/PathData.h"
 #include "game/ui/UIManager.h"
@@ -14,12 +14,6 @@
 namespace {
 
 using nlohmann::json;
-
-const char* GameStateName(GameState state) {
-    static constexpr std::array<const char*, 3> kNames = {"Play", "Stop", "Finsh"};
-    const auto index = static_cast<std::size_t>(state);
-    return index < kNames.size() ? kNames[index] : "?";
-}
 
 // A view name is a resource name under "View/": plain names only.
 const std::string& RequireViewName(const json& command) {

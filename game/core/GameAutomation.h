@@ -5,9 +5,14 @@
 //   {"cmd":"hide","view":"MapView"}     closes an open view as its close button would
 //   {"cmd":"state"}                     + "gameState", "preState" once the game manager exists
 //   {"cmd":"save"}                      → "save": the saved game record as a JSON object
+// and, for the fight (FightAutomation.cpp):
+//   {"cmd":"player"}, {"cmd":"enemies"}, {"cmd":"teleport","x":X,"z":Z}
 // Registered from the application's boot hook.
 
 class GameAutomation {
 public:
     static void Register();
+
+private:
+    static void RegisterFight();
 };
