@@ -8,6 +8,9 @@
 #include <csignal>
 #include <thread>
 
+#include "engine/ads/AdCommands.h"
+#include "engine/ads/AdService.h"
+#include "engine/app/FailureScreen.h"
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/automation/Automation.h"
@@ -142,7 +145,13 @@ int Application::Run() {
     } else {
         exitCode = 1;
     }
-    if (failExitCode_ != 0) exitCode = failExitCode_;
+    if (failExitCode_ != 0) {
+        exitCode = failExitCode_;
+        // A player of a windowed run reads why the game stopped; automation does not wait.
+        if (world_ && renderer_ && !options_.hasAutomation) {
+            FailureScreen::Show(*world_, *renderer_, failMessage_, [] { return pendingSignal.load() != 0; });
+        }
+    }
     if (int signal = pendingSignal.load()) Log::Info("App", Str("signal ", signal, ": ending the run"));
     Shutdown();
 
@@ -205,6 +214,7 @@ bool Application::Boot() {
     // A run without a window is a run without sound, too.
     AudioSystem::SetSilent(renderer_->isHeadless());
     AudioSystem::Install(*world_);
+    InstallAdService(options_.ads);
 
     if (options_.hasAutomation) {
         BuiltinCommands::Host host;
@@ -232,6 +242,8 @@ bool Application::Boot() {
             Log::Error("App", Str("boot failed: ", e.what()));
             return false;
         }
+        // Fail from the hook: no scene is built, and the run stops before its first frame.
+        if (!failMessage_.empty()) return true;
     }
 
     return LoadFirstScene();
@@ -320,6 +332,7 @@ void Application::Shutdown() {
     Prefs::Close();
     // Commands hold the world of this run; the next run registers its own.
     Automation::Commands().Clear();
+    AdService::Install(nullptr);
 }
 
 }  // namespace eng

@@ -49,8 +49,9 @@ public:
     static void Quit();
     // Ends the run because the game cannot go on (its configuration is unreadable, say): the
     // message goes to standard error at once, the run stops like Quit and exits with
-    // `exitCode`; in a window the message stays on screen until the player closes it. The
-    // first failure wins. Without a running application it only logs.
+    // `exitCode`; in a window the message stays on screen (FailureScreen) until the player
+    // closes it or presses a key, except under --automation, which ends at once. The first
+    // failure wins. Without a running application it only logs.
     static void Fail(const std::string& message, int exitCode = 1);
     const std::string& failMessage() const { return failMessage_; }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/assets/Resources.h"
 #include "engine/automation/AutomationError.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -35,6 +36,9 @@ void BuiltinCommands::Install(AutomationCommands& commands, Host host) {
         const double delta = 1.0 / host.fps;
         for (long i = 0; i < frames; ++i) {
             if (host.isQuitting && host.isQuitting()) break;  // the game asked to end mid-step
+            // Loads in flight finish first, so a stepped run gets its assets on the same frames
+            // every time, however fast the frames run.
+            Resources::WaitForBackgroundWork();
             world->Tick(delta);
         }
         return Clocks(*world);

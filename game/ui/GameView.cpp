@@ -1,0 +1,196 @@
+#include "game/ui/GameView.h"
+
+#include <string>
+
+#include <glm/vec2.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/tween/PresentationTweens.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/ads/ADTransferManager.h"
+#include "game/core/DataManager.h"
+#include "game/core/GameManager.h"
+#include "game/core/JsonConfigData.h"
+#include "game/core/PathData.h"
+#include "game/framework/EventManager.h"
+#include "game/ui/MapCtrl.h"
+#include "game/ui/MapView.h"
+#include "game/ui/MonsterMsgCtrl.h"
+#include "game/ui/UIManager.h"
+
+ENG_REGISTER_COMPONENT(GameView)
+    .Field("hpText", &GameView::hpText)
+    .Field("moistrueText", &GameView::moistrueText)
+    .Field("hungryText", &GameView::hungryText)
+    .Field("lvText", &GameView::lvText)
+    .Field("hpImgValue", &GameView::hpImgValue)
+    .Field("moistrueValue", &GameView::moistrueValue)
+    .Field("hungryValue", &GameView::hungryValue)
+    .Field("exGroup", &GameView::exGroup)
+    .Field("powerGroup", &GameView::powerGroup)
+    .Field("mapCtrl", &GameView::mapCtrl)
+    .Field("monsterMsgCtrl", &GameView::monsterMsgCtrl)
+    .Field("runEffect", &GameView::runEffect)
+    .Field("eatBtn", &GameView::eatBtn)
+    .Field("upBtn", &GameView::upBtn);
+
+namespace {
+
+eng::Listener<StatesValue> StatesListener(GameView* view) {
+    return eng::Listener<StatesValue>::Of(view, &GameView::UpdateStatesValue);
+}
+
+void SetActive(const eng::Ref<eng::GameObject>& go, bool isActive) {
+    if (go) go->SetActive(isActive);
+}
+
+}  // namespace
+
+void GameView::OnEnable() {
+    // Set up on the first enabling, which comes before the show callback and OnShow: the
+    // buttons are hidden first so that OnShow can bring up upBtn for a full row.
+    if (hasSetUp) return;
+    hasSetUp = true;
+    SetActive(eatBtn, false);
+    SetActive(upBtn, false);
+    EventManager::GetInstance().AddEventListener<StatesValue>(PathData::Event_UpdateStatesValue, StatesListener(this));
+}
+
+void GameView::OnDestroy() {
+    if (!hasSetUp || !EventManager::HasInstance()) return;
+    EventManager::GetInstance().RemoveEventListener<StatesValue>(PathData::Event_UpdateStatesValue,
+                                                                 StatesListener(this));
+}
+
+void GameView::OnShow() { InitView(); }
+
+void GameView::InitView() {
+    UpdateLvText();
+    SetExGroup();
+    UpdateExGroup();
+    UpdateStatesValue(StatesValue::HP);
+    UpdateStatesValue(StatesValue::Moistrue);
+    UpdateStatesValue(StatesValue::Hungry);
+}
+
+void GameView::UpdateStatesValue(StatesValue states) {
+    const PlayerData& player = DataManager::GetInstance().gameData.playerData;
+    switch (states) {
+    case StatesValue::HP: {
+        if (!hpImgValue) return;
+        // Before the creature's stats exist maxHP is 0: an empty bar, not a division by zero.
+        const float fill = player.maxHP > 0 ? static_cast<float>(player.HP) / static_cast<float>(player.maxHP) : 0.f;
+        eng::Ref<eng::Text> caption = hpText;
+        eng::DoFillAmount(hpImgValue.Get(), fill, kHpTweenTime).SetUpdate(true).OnComplete([caption] {
+            if (!caption) return;
+            const PlayerData& now = DataManager::GetInstance().gameData.playerData;
+            caption->SetText(std::to_string(now.HP) + "/" + std::to_string(now.maxHP));
+        });
+        break;
+    }
+    case StatesValue::Moistrue:
+        if (moistrueValue) moistrueValue->SetFillAmount(static_cast<float>(player.moistrue) / 100.f);
+        if (moistrueText) moistrueText->SetText(std::to_string(player.moistrue) + "/" + "100");
+        break;
+    case StatesValue::Hungry:
+        if (hungryValue) hungryValue->SetFillAmount(static_cast<float>(player.hungry) / 100.f);
+        if (hungryText) hungryText->SetText(std::to_string(player.hungry) + "/" + "100");
+        break;
+    }
+}
+
+void GameView::UpdateLvText() {
+    if (lvText) lvText->SetText(std::to_string(DataManager::GetInstance().gameData.playerData.Level));
+}
+
+void GameView::SetExGroup() {
+    const MonsterData* row = CurrentRow();
+    if (!row || !exGroup) return;
+    const bool isLast = IsLastKind();
+    eng::Transform* group = exGroup->transform();
+    for (int i = 0; i < group->childCount(); ++i) {
+        eng::GameObject* segment = group->GetChild(i)->gameObject();
+        eng::Image* fill = SegmentFill(i);
+        if (i < row->upLevel) {
+            if (fill) fill->SetFillAmount(0.f);
+            segment->SetActive(true);
+        } else {
+            segment->SetActive(false);
+        }
+        if (isLast && fill) fill->SetFillAmount(1.f);
+    }
+}
+
+void GameView::UpdateExGroup() {
+    const MonsterData* row = CurrentRow();
+    if (!row || !exGroup || IsLastKind()) return;
+    const int e = row->ex;
+    int rest = DataManager::GetInstance().gameData.playerData.exValue - e;
+    const int full = e != 0 ? rest / e : 0;
+    for (int i = 0; i < row->upLevel; ++i) {
+        eng::Image* fill = SegmentFill(i);
+        if (i < full) {
+            if (fill) fill->SetFillAmount(1.f);
+            if (i == row->upLevel - 1) {
+                SetActive(upBtn, true);
+                SetActive(eatBtn, false);
+            }
+        } else if (fill) {
+            // Negative for the segments past the partly filled one: they show empty.
+            fill->SetFillAmount(e != 0 ? static_cast<float>(rest) / static_cast<float>(e) : 0.f);
+        }
+        rest -= e;
+    }
+}
+
+void GameView::OnClick(eng::GameObject* btn) {
+    BaseView::OnClick(btn);
+    const std::string& name = btn->name;
+    if (name == "Map") {
+        UIManager::GetInstance().ShowView<MapView>(PathData::View_MapView,
+                                                   [](MapView* view) { view->UpdatePlayerPos(); });
+    } else if (name == "addBtn") {
+        eng::Ref<eng::Transform> target = powerGroup;
+        ADTransferManager::GetInstance().ShowVideo([target] { VideoCoinReward(target.Get()); });
+    }
+}
+
+int GameView::VideoCoinCount(int level) { return level / 10 * 300 + 300; }
+
+void GameView::VideoCoinReward(const eng::Transform* target) {
+    const int n = VideoCoinCount(DataManager::GetInstance().gameData.playerData.Level);
+    const glm::vec2 from = GameManager::GetInstance()->canvasSize * 0.5f;
+    // The counter's position now: the icons fly to where it is when the reward starts.
+    const glm::vec2 to = target ? glm::vec2(target->position()) : from;
+    UIManager::GetInstance().ShowMoveProp(from, to, PathData::Img_DNA, kVideoCoinIcons, [n] {
+        DataManager::GetInstance().UpdateCoins(n);
+        UIManager::GetInstance().ShowToast("获得基因X" + std::to_string(n));
+    });
+}
+
+const MonsterData* GameView::CurrentRow() const {
+    const auto& rows = JsonConfigData::monsterData;
+    const int kind = DataManager::GetInstance().gameData.playerData.modelType;
+    if (kind < 0 || kind >= static_cast<int>(rows.size())) {
+        eng::Log::Error("GameView", eng::Str("the saved creature kind ", kind, " has no row in the monster table (",
+                                             rows.size(), " rows): the segments are left as they are"));
+        return nullptr;
+    }
+    return &rows[static_cast<std::size_t>(kind)];
+}
+
+bool GameView::IsLastKind() const {
+    const auto& rows = JsonConfigData::monsterData;
+    return !rows.empty() &&
+           static_cast<int>(rows.back().monsterType) == DataManager::GetInstance().gameData.playerData.modelType;
+}
+
+eng::Image* GameView::SegmentFill(int index) const {
+    eng::Transform* group = exGroup ? exGroup->transform() : nullptr;
+    if (!group || index < 0 || index >= group->childCount()) return nullptr;
+    eng::Transform* segment = group->GetChild(index);
+    if (segment->childCount() == 0) return nullptr;
+    return segment->GetChild(0)->gameObject()->GetComponent<eng::Image>();
+}

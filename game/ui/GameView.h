@@ -1,0 +1,77 @@
+#pragma once
+// The HUD: the creature's health, moisture and hunger bars with their captions, the level, the
+// row of evolution segments, the action buttons, the gene counter with its video button, the
+// settings button and the minimap. It is opened once per game start and stays up:
+//   UIManager::GetInstance().ShowView<GameView>(PathData::View_GameView,
+//       [](GameView* view) { GameManager::GetInstance()->gameView = view; });
+// Every bar reads the saved game; "Event_UpdateStatesValue" refreshes the bar it names.
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+#include "game/core/GameEnums.h"
+#include "game/ui/BaseView.h"
+
+namespace eng {
+class Image;
+class Text;
+}  // namespace eng
+class MapCtrl;
+class MonsterMsgCtrl;
+struct MonsterData;
+
+class GameView : public BaseView {
+public:
+    // ---- captions
+    eng::Ref<eng::Text> hpText;          // "HP/maxHP", set when the bar's tween ends
+    eng::Ref<eng::Text> moistrueText;    // "moistrue/100"
+    eng::Ref<eng::Text> hungryText;      // "hungry/100"
+    eng::Ref<eng::Text> lvText;          // the player's level
+    // ---- bars (fill amount 0..1)
+    eng::Ref<eng::Image> hpImgValue;
+    eng::Ref<eng::Image> moistrueValue;
+    eng::Ref<eng::Image> hungryValue;
+    // ---- growth
+    eng::Ref<eng::GameObject> exGroup;   // one child a segment; its first child the fill image
+    // ---- the rest of the surface
+    eng::Ref<eng::Transform> powerGroup;  // where flying gene icons land
+    eng::Ref<MapCtrl> mapCtrl;
+    eng::Ref<MonsterMsgCtrl> monsterMsgCtrl;
+    eng::Ref<eng::GameObject> runEffect;  // shown while the creature runs
+    eng::Ref<eng::GameObject> eatBtn;
+    eng::Ref<eng::GameObject> upBtn;      // replaces eatBtn once every segment is full
+
+    // Seconds of real time the health bar takes to reach a new value.
+    static constexpr float kHpTweenTime = 0.5f;
+    static constexpr int kVideoCoinIcons = 30;
+
+    void OnEnable() override;
+    void OnDestroy() override;
+
+    void OnShow() override;
+    void OnClick(eng::GameObject* btn) override;
+
+    // Level, segments and the three bars, from the saved game.
+    void InitView();
+    void UpdateStatesValue(StatesValue states);
+    void UpdateLvText();
+    // Shows one segment per level step of the current kind, all empty (all full for the last kind).
+    void SetExGroup();
+    // Fills the segments from the saved experience; the last one full brings up upBtn.
+    void UpdateExGroup();
+
+    // Genes a watched video pays at this level: 300 more for every ten levels.
+    static int VideoCoinCount(int level);
+    // The video reward: genes fly from the middle of the screen to `target`, and 1.2 s later
+    // the genes for the current level are paid with a toast. The selection and shop screens
+    // pay their videos the same way, to their own counters.
+    static void VideoCoinReward(const eng::Transform* target);
+
+private:
+    // The monster table row of the saved kind, or nullptr (logged) when the table lacks it.
+    const MonsterData* CurrentRow() const;
+    bool IsLastKind() const;
+    eng::Image* SegmentFill(int index) const;
+
+    bool hasSetUp = false;
+};

@@ -1,0 +1,236 @@
+// The HUD and the full map laid out on landscape phones of 16:9, 19.5:9 and 21:9: every button
+// big enough for a thumb, nothing on top of anything else, the joystick's corner left free,
+// everything on the screen and every caption inside its box.
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <gtest/gtest.h>
+
+#include "engine/core/RectTransform.h"
+#include "engine/core/Screen.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/core/JsonConfigData.h"
+#include "game/ui/MapCtrl.h"
+#include "game/ui/MapView.h"
+#include "game/ui/MonsterMsgCtrl.h"
+#include "tests/fixtures/hud/HudWorld.h"
+
+namespace {
+
+using tarsuvo_test::HudWorld;
+
+// Where the scene's joystick takes the thumb: the bottom-left corner, in layout units.
+constexpr glm::vec2 kJoystickArea{640.f, 560.f};
+// A touch target's short side, as a share of the screen's width.
+constexpr float kMinTouchShare = 0.045f;
+
+struct Box {
+    std::string name;
+    glm::vec2 min, max;   // screen pixels
+
+    float ShortSide() const { return std::min(max.x - min.x, max.y - min.y); }
+    bool Overlaps(const Box& o) const {
+        constexpr float kSlack = 0.5f;  // edges that touch do not overlap
+        return min.x < o.max.x - kSlack && o.min.x < max.x - kSlack && min.y < o.max.y - kSlack &&
+               o.min.y < max.y - kSlack;
+    }
+};
+
+Box ScreenBox(eng::GameObject* go) {
+    glm::vec3 corners[4];
+    go->GetComponent<eng::RectTransform>()->GetWorldCorners(corners);
+    Box box{go->name, glm::vec2(corners[0]), glm::vec2(corners[0])};
+    for (const glm::vec3& c : corners) {
+        box.min = glm::min(box.min, glm::vec2(c));
+        box.max = glm::max(box.max, glm::vec2(c));
+    }
+    return box;
+}
+
+struct Phone {
+    int width, height;
+    const char* aspect;
+};
+void PrintTo(const Phone& phone, std::ostream* out) {
+    *out << phone.width << "x" << phone.height << " (" << phone.aspect << ")";
+}
+
+class HudLayoutTest : public HudWorld, public ::testing::WithParamInterface<Phone> {
+protected:
+    HudLayoutTest() {
+        eng::Screen::SetSize(GetParam().width, GetParam().height);
+        canvasObject->GetComponent<eng::Canvas>()->Refresh();
+    }
+    float ScaleFactor() const { return canvasObject->GetComponent<eng::Canvas>()->scaleFactor(); }
+    float Width() const { return static_cast<float>(GetParam().width); }
+    float Height() const { return static_cast<float>(GetParam().height); }
+
+    void ExpectOnScreen(const Box& box) const {
+        EXPECT_GE(box.min.x, -0.5f) << box.name;
+        EXPECT_GE(box.min.y, -0.5f) << box.name;
+        EXPECT_LE(box.max.x, Width() + 0.5f) << box.name;
+        EXPECT_LE(box.max.y, Height() + 0.5f) << box.name;
+    }
+    void ExpectBigEnough(const Box& box) const {
+        EXPECT_GE(box.ShortSide(), kMinTouchShare * Width())
+            << box.name << " is " << box.ShortSide() << " px across on a " << GetParam().aspect << " screen";
+    }
+    static void ExpectApart(const std::vector<Box>& boxes) {
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+                EXPECT_FALSE(boxes[i].Overlaps(boxes[j])) << boxes[i].name << " overlaps " << boxes[j].name;
+            }
+        }
+    }
+    // Every text with something to say fits its box on one line (or its wrapped lines).
+    static void ExpectCaptionsFit(eng::GameObject* root) {
+        for (eng::Text* text : root->GetComponentsInChildren<eng::Text>(true)) {
+            if (text->text.empty()) continue;
+            const eng::Rect rect = text->rectTransform()->rect();
+            if (text->isWrapping) {
+                EXPECT_LE(text->preferredHeight(), rect.height + 0.5f)
+                    << text->gameObject()->name << ": " << text->text;
+            } else {
+                EXPECT_LE(text->preferredWidth(), rect.width + 0.5f) << text->gameObject()->name << ": " << text->text;
+            }
+            EXPECT_LE(static_cast<float>(text->fontSize), rect.height + 0.5f) << text->gameObject()->name;
+        }
+    }
+};
+
+TEST_P(HudLayoutTest, EveryButtonIsBigEnoughApartFromTheRestAndClearOfTheJoystick) {
+    GameView* hud = OpenGameView();
+    ASSERT_NE(hud, nullptr);
+    eng::GameObject* root = hud->gameObject();
+
+    std::vector<Box> buttons;
+    for (eng::Button* button : root->GetComponentsInChildren<eng::Button>(true)) {
+        buttons.push_back(ScreenBox(button->gameObject()));
+    }
+    std::vector<std::string> names;
+    for (const Box& b : buttons) names.push_back(b.name);
+    for (const char* expected : {"atkBtn", "eatBtn", "upBtn", "speedBtn", "exBtn", "setBtn", "Map", "addBtn"}) {
+        EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << "no button " << expected;
+    }
+    for (const Box& b : buttons) ExpectBigEnough(b);
+
+    std::vector<Box> elements = buttons;
+    for (const char* panel : {"statePanel", "powerGroup", "monsterMsg"}) {
+        eng::Transform* t = hud->transform()->Find(panel);
+        ASSERT_NE(t, nullptr) << panel;
+        elements.push_back(ScreenBox(t->gameObject()));
+    }
+    ExpectApart(elements);
+
+    const Box joystick{"joystick area", glm::vec2(0.f), kJoystickArea * ScaleFactor()};
+    for (const Box& e : elements) {
+        EXPECT_FALSE(e.Overlaps(joystick)) << e.name << " sits where the thumb steers";
+        ExpectOnScreen(e);
+    }
+
+    // The attack button is the biggest action button, at the bottom right.
+    const Box& atk = buttons[static_cast<std::size_t>(std::find(names.begin(), names.end(), "atkBtn") - names.begin())];
+    for (const Box& b : buttons) {
+        if (b.name != "atkBtn" && b.name != "Map") {
+            EXPECT_GT(atk.ShortSide(), b.ShortSide()) << b.name;
+        }
+    }
+    EXPECT_GT(atk.min.x, Width() * 0.75f);
+    EXPECT_LT(atk.max.y, Height() * 0.4f);
+}
+
+TEST_P(HudLayoutTest, CaptionsFitTheirBoxesEvenWithLargeNumbers) {
+    Player().Level = 99;
+    Player().HP = 99999;
+    Player().maxHP = 99999;
+    Saved().coins = 9999999;
+    GameView* hud = OpenGameView([](GameView* view) {
+        view->monsterMsgCtrl->gameObject()->SetActive(true);  // its texts too
+    });
+    ASSERT_NE(hud, nullptr);
+    hud->monsterMsgCtrl->InitMsg();
+    RunFor(1.2);  // the health caption and the coin count have arrived
+    ASSERT_EQ(hud->hpText->text, "99999/99999");
+    ExpectCaptionsFit(hud->gameObject());
+}
+
+TEST_P(HudLayoutTest, TheFullMapFitsTheScreenWithItsCloseButtonBesideThePicture) {
+    Ui().ShowView<MapView>(PathData::View_MapView);
+    ASSERT_TRUE(RunUntil([] { return Ui().GetView<MapView>(PathData::View_MapView) != nullptr; }));
+    MapView* map = Ui().GetView<MapView>(PathData::View_MapView);
+    RunFor(1.1);  // the opening shake has settled
+    const Box view = ScreenBox(map->view.Get());
+    const Box picture = ScreenBox(map->map->gameObject());
+    eng::Transform* close = map->view->transform()->Find("closeBtn");
+    ASSERT_NE(close, nullptr);
+    const Box closeBtn = ScreenBox(close->gameObject());
+    ExpectOnScreen(view);
+    ExpectBigEnough(closeBtn);
+    EXPECT_FALSE(closeBtn.Overlaps(picture));
+    EXPECT_NEAR(picture.max.x - picture.min.x, picture.max.y - picture.min.y, 0.5f) << "a square map";
+    for (eng::Button* button : map->gameObject()->GetComponentsInChildren<eng::Button>(true)) {
+        ExpectBigEnough(ScreenBox(button->gameObject()));
+    }
+    ExpectCaptionsFit(map->gameObject());
+}
+
+INSTANTIATE_TEST_SUITE_P(LandscapePhones, HudLayoutTest,
+                         ::testing::Values(Phone{1920, 1080, "16:9"}, Phone{2340, 1080, "19.5:9"},
+                                           Phone{2520, 1080, "21:9"}, Phone{1280, 720, "16:9 small"}),
+                         [](const ::testing::TestParamInfo<Phone>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+// ---- the templates against the configuration
+
+class HudTemplateTest : public HudWorld {};
+
+TEST_F(HudTemplateTest, TheRowsOfSegmentsAndStarsHoldTheLongestKind) {
+    GameView* hud = OpenGameView();
+    ASSERT_NE(hud, nullptr);
+    int longest = 0;
+    for (const MonsterData& row : JsonConfigData::monsterData) longest = std::max(longest, row.upLevel);
+    ASSERT_GT(longest, 0);
+    EXPECT_EQ(hud->exGroup->transform()->childCount(), longest);
+    EXPECT_EQ(hud->monsterMsgCtrl->lvs->transform()->childCount(), longest);
+    for (int i = 0; i < hud->exGroup->transform()->childCount(); ++i) {
+        eng::Transform* segment = hud->exGroup->transform()->GetChild(i);
+        ASSERT_GT(segment->childCount(), 0) << "segment " << i << " has no fill";
+        EXPECT_NE(segment->GetChild(0)->gameObject()->GetComponent<eng::Image>(), nullptr) << "segment " << i;
+    }
+}
+
+TEST_F(HudTemplateTest, EveryFieldOfTheViewsIsSetByTheirTemplates) {
+    GameView* hud = OpenGameView();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_TRUE(hud->hpText && hud->moistrueText && hud->hungryText && hud->lvText);
+    EXPECT_TRUE(hud->hpImgValue && hud->moistrueValue && hud->hungryValue);
+    EXPECT_TRUE(hud->exGroup && hud->powerGroup && hud->mapCtrl && hud->monsterMsgCtrl);
+    EXPECT_TRUE(hud->runEffect && hud->eatBtn && hud->upBtn);
+    EXPECT_FALSE(hud->runEffect->activeSelf()) << "the creature starts walking";
+    EXPECT_TRUE(hud->mapCtrl->map && hud->mapCtrl->bossList);
+    EXPECT_TRUE(hud->monsterMsgCtrl->nameText && hud->monsterMsgCtrl->msgText && hud->monsterMsgCtrl->lvs);
+    // Flying genes land on the middle of the counter's icon.
+    const Box icon = ScreenBox(hud->powerGroup->gameObject());
+    EXPECT_NEAR(hud->powerGroup->position().x, (icon.min.x + icon.max.x) * 0.5f, 0.5f);
+    EXPECT_NEAR(hud->powerGroup->position().y, (icon.min.y + icon.max.y) * 0.5f, 0.5f);
+    for (const eng::Ref<eng::Image>& bar : {hud->hpImgValue, hud->moistrueValue, hud->hungryValue}) {
+        EXPECT_EQ(bar->imageType, eng::ImageType::Filled) << bar->gameObject()->name;
+    }
+
+    Ui().ShowView<MapView>(PathData::View_MapView);
+    ASSERT_TRUE(RunUntil([] { return Ui().GetView<MapView>(PathData::View_MapView) != nullptr; }));
+    MapView* map = Ui().GetView<MapView>(PathData::View_MapView);
+    EXPECT_TRUE(map->blackBg && map->view && map->map && map->playerImg);
+    EXPECT_TRUE(map->playerImg->transform()->IsChildOf(map->map.Get()));
+}
+
+}  // namespace
