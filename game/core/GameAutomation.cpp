@@ -27,6 +27,7 @@ const std::string& RequireViewName(const json& command) {
 }  // namespace
 
 void GameAutomation::Register() {
+    RegisterFight();
     eng::Automation::Register("views", [](const json&) {
         json names = json::array();
         if (UIManager::HasInstance()) {

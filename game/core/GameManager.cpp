@@ -5,17 +5,20 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
 #include "game/core/ConfigError.h"
 #include "game/core/DataManager.h"
 #include "game/core/JsonConfigData.h"
 #include "game/core/PathData.h"
 #include "game/framework/CommonManager.h"
 #include "game/framework/EventManager.h"
+#include "game/player/CameraControls.h"
 
 ENG_REGISTER_COMPONENT(GameManager);
 
 void GameManager::Awake() {
     canvasSize = glm::vec2(static_cast<float>(eng::Screen::width()), static_cast<float>(eng::Screen::height()));
+    if (eng::Camera* camera = eng::Camera::main()) cameraCtrl = camera->GetComponent<CameraControls>();
 
     // Without its tables the game cannot run; the saved game is not touched, so a broken
     // install never costs the player their progress.

@@ -7,6 +7,7 @@
 // Lives on its own object "GameManager", which survives scene loads.
 
 #include <string>
+#include <vector>
 
 #include <glm/vec2.hpp>
 
@@ -14,7 +15,10 @@
 #include "game/core/GameEnums.h"
 #include "game/framework/SingletonAutoMono.h"
 
+class BaseEnemy;
+class CameraControls;
 class GameView;
+class PlayerCtrl;
 
 class GameManager : public SingletonAutoMono<GameManager> {
 public:
@@ -24,6 +28,9 @@ public:
     GameState preState = GameState::Play;
     glm::vec2 canvasSize{0.f};          // screen pixels, taken once at boot
     eng::Ref<GameView> gameView;        // the HUD, once the game loop has shown it
+    eng::Ref<PlayerCtrl> playerCtrl;    // set by the player controller when it is created
+    eng::Ref<CameraControls> cameraCtrl;  // the orbit camera's controls on the main camera
+    std::vector<eng::Ref<BaseEnemy>> enemys;  // the spawned monsters still alive
 
     // Set when the configuration could not be read: the run is ending and nothing else of
     // the boot ran (the saved game was neither read nor written).

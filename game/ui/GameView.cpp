@@ -5,6 +5,9 @@
 #include <glm/vec2.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/ui/PointerEventData.h"
+#include "engine/ui/VirtualJoystick.h"
 #include "engine/core/Registry.h"
 #include "engine/tween/PresentationTweens.h"
 #include "engine/ui/Image.h"
@@ -15,6 +18,9 @@
 #include "game/core/JsonConfigData.h"
 #include "game/core/PathData.h"
 #include "game/framework/EventManager.h"
+#include "game/framework/MonoManager.h"
+#include "game/player/CameraControls.h"
+#include "game/player/PlayerCtrl.h"
 #include "game/ui/MapCtrl.h"
 #include "game/ui/MapView.h"
 #include "game/ui/MonsterMsgCtrl.h"
@@ -34,7 +40,8 @@ ENG_REGISTER_COMPONENT(GameView)
     .Field("monsterMsgCtrl", &GameView::monsterMsgCtrl)
     .Field("runEffect", &GameView::runEffect)
     .Field("eatBtn", &GameView::eatBtn)
-    .Field("upBtn", &GameView::upBtn);
+    .Field("upBtn", &GameView::upBtn)
+    .Field("cameraControls", &GameView::cameraControls);
 
 namespace {
 
@@ -53,13 +60,25 @@ void GameView::OnEnable() {
     // buttons are hidden first so that OnShow can bring up upBtn for a full row.
     if (hasSetUp) return;
     hasSetUp = true;
+    if (eng::GameObject* camera = eng::GameObject::Find("Camera")) {
+        cameraControls = camera->GetComponent<CameraControls>();
+    }
+    if (PlayerCtrl* player = GameManager::GetInstance()->playerCtrl.Get()) {
+        eng::GameObject* stick = eng::GameObject::Find("Joystick");
+        player->joystick = stick ? stick->GetComponent<eng::VirtualJoystick>() : nullptr;
+    }
     SetActive(eatBtn, false);
     SetActive(upBtn, false);
+    MonoManager::GetInstance().AddUpdateListener(eng::Listener<>::Of(this, &GameView::KeyboardShortcuts));
     EventManager::GetInstance().AddEventListener<StatesValue>(PathData::Event_UpdateStatesValue, StatesListener(this));
 }
 
 void GameView::OnDestroy() {
-    if (!hasSetUp || !EventManager::HasInstance()) return;
+    if (!hasSetUp) return;
+    if (MonoManager::HasInstance()) {
+        MonoManager::GetInstance().RemoveUpdateListener(eng::Listener<>::Of(this, &GameView::KeyboardShortcuts));
+    }
+    if (!EventManager::HasInstance()) return;
     EventManager::GetInstance().RemoveEventListener<StatesValue>(PathData::Event_UpdateStatesValue,
                                                                  StatesListener(this));
 }
@@ -148,12 +167,39 @@ void GameView::UpdateExGroup() {
 void GameView::OnClick(eng::GameObject* btn) {
     BaseView::OnClick(btn);
     const std::string& name = btn->name;
-    if (name == "Map") {
+    PlayerCtrl* player = GameManager::GetInstance()->playerCtrl.Get();
+    if (name == "atkBtn") {
+        if (player) player->Atk();
+    } else if (name == "eatBtn") {
+        if (player) player->Eat();
+    } else if (name == "upBtn") {
+        if (player) player->Upgrade();
+        SetActive(upBtn, false);
+    } else if (name == "speedBtn") {
+        if (player) player->AddSpeed();
+    } else if (name == "exBtn") {
+        // One segment's worth of experience.
+        if (const MonsterData* row = CurrentRow(); row && player) player->UpdateExp(row->ex);
+    } else if (name == "Map") {
         UIManager::GetInstance().ShowView<MapView>(PathData::View_MapView,
                                                    [](MapView* view) { view->UpdatePlayerPos(); });
     } else if (name == "addBtn") {
         eng::Ref<eng::Transform> target = powerGroup;
         ADTransferManager::GetInstance().ShowVideo([target] { VideoCoinReward(target.Get()); });
+    }
+}
+
+void GameView::OnDrag(eng::PointerEventData& data) {
+    if (cameraControls) cameraControls->RotateCamera(data.pointerId);
+}
+
+void GameView::KeyboardShortcuts() {
+    PlayerCtrl* player = GameManager::GetInstance()->playerCtrl.Get();
+    if (!player) return;
+    if (eng::Input::GetKeyUp(eng::KeyCode::LeftShift)) {
+        player->AddSpeed();
+    } else if (eng::Input::GetKey(eng::KeyCode::A)) {
+        player->Atk();
     }
 }
 

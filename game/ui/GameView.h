@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/PointerHandlers.h"
 #include "game/core/GameEnums.h"
 #include "game/ui/BaseView.h"
 
@@ -16,11 +17,12 @@ namespace eng {
 class Image;
 class Text;
 }  // namespace eng
+class CameraControls;
 class MapCtrl;
 class MonsterMsgCtrl;
 struct MonsterData;
 
-class GameView : public BaseView {
+class GameView : public BaseView, public eng::IDragHandler {
 public:
     // ---- captions
     eng::Ref<eng::Text> hpText;          // "HP/maxHP", set when the bar's tween ends
@@ -40,6 +42,7 @@ public:
     eng::Ref<eng::GameObject> runEffect;  // shown while the creature runs
     eng::Ref<eng::GameObject> eatBtn;
     eng::Ref<eng::GameObject> upBtn;      // replaces eatBtn once every segment is full
+    eng::Ref<CameraControls> cameraControls;  // the orbit camera, found on "Camera" at set-up
 
     // Seconds of real time the health bar takes to reach a new value.
     static constexpr float kHpTweenTime = 0.5f;
@@ -50,6 +53,8 @@ public:
 
     void OnShow() override;
     void OnClick(eng::GameObject* btn) override;
+    // A drag anywhere on the HUD's free surface turns the orbit camera.
+    void OnDrag(eng::PointerEventData& data) override;
 
     // Level, segments and the three bars, from the saved game.
     void InitView();
@@ -68,6 +73,8 @@ public:
     static void VideoCoinReward(const eng::Transform* target);
 
 private:
+    // Left Shift released: run or walk; A held: attack. The keyboard's run and attack buttons.
+    void KeyboardShortcuts();
     // The monster table row of the saved kind, or nullptr (logged) when the table lacks it.
     const MonsterData* CurrentRow() const;
     bool IsLastKind() const;

@@ -1,0 +1,105 @@
+#pragma once
+// What every non-player creature carries: its table values by kind, a navigation agent, a state
+// machine of AI states, a head bar while it is hurt, the gene reward of its death, and the 60 s
+// that its body stays to be devoured before it removes itself and asks for a replacement.
+// The five kinds derive from it: each fills statesList in its constructor (before Awake builds
+// the states), maps animation requests to its animator's states and implements its attack.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+#include "game/core/GameEnums.h"
+
+namespace eng {
+class Animator;
+class NavMeshAgent;
+}  // namespace eng
+class Dissolve;
+class FiniteStateMachine;
+class HeadMsgCtrl;
+class PlayerCtrl;
+
+class BaseEnemy : public eng::Component {
+public:
+    BaseEnemy();
+    ~BaseEnemy() override;
+
+    eng::Ref<eng::NavMeshAgent> navAgent;
+    eng::Ref<eng::Animator> animator;
+    MonsterType monsterType = MonsterType::Fuzhu;   // set in the template
+    CombatMode combatMode = CombatMode::Escape;
+    std::unique_ptr<FiniteStateMachine> fsm;
+    States states = States::Idle;                    // the machine's current state, after every switch
+    eng::Ref<eng::GameObject> centerPoint;           // set in the template
+    eng::Ref<eng::GameObject> player;
+    float alertScope = 0.f;
+    float atkDis = 0.f;
+    int Lv = 0;
+    int maxHp = 0;
+    int hp = 0;
+    int atkValue = 0;
+    int ex = 0;
+    int dna = 0;
+    float walkSpeed = 0.f;
+    float runSpeed = 0.f;
+    bool isAtk = false;
+    float navSpeed = 1.f;
+    eng::Ref<HeadMsgCtrl> msgCtrl;
+    eng::Ref<Dissolve> dissolve;
+    eng::RoutineHandle dieRoutine;
+    std::vector<std::string> statesList;
+
+    // ---- hooks
+    void Awake() override;
+    void OnEnable() override;
+    void Update() override;
+    void FixedUpdate() override;
+    void OnDestroy() override;
+
+    // ---- virtual operations
+    virtual void Init(const glm::vec3& pos);
+    virtual void SwitchAnimation(AnimationType) {}
+    virtual void DieEvent();
+    virtual void AtkEvent() {}
+
+    void GetHit(int value);
+    void SetDestination(const glm::vec3& pos);
+    void StopMovement();
+    bool CheckTargetIsForword(const glm::vec3& target, bool isLookAt);
+    void ReadyHideHeadMsg();
+    void HideHeadMsg();
+    void UpdateStateShow();
+    int GetMonsterLv() const;
+    eng::Routine Timer(float time, std::function<void()> callBack);
+
+protected:
+    // ---- for the kinds' attacks
+    // Straight-line distance from the player's object to this enemy; infinity without a player.
+    float PlayerDistance() const;
+    // The player controller the attacks hurt: the game manager's, else the one on `player`.
+    PlayerCtrl* PlayerController() const;
+    // Adds one more animation relay to the model (the animator's object).
+    void AttachAnimEvent();
+    // The first descendant of the root with this name, nearer levels first; nullptr if none.
+    eng::GameObject* FindChild(std::string_view name) const;
+
+private:
+    // The head bar, when it still follows this enemy's body. A bar that went back to the pool
+    // (it empties itself when the health reaches 0) may already follow another enemy: it is
+    // forgotten, never driven or hidden from here again.
+    HeadMsgCtrl* OwnHeadMsg();
+    // What the head bar, the floating numbers and the tips follow: centerPoint, else the root.
+    eng::GameObject* HeadAnchor() const;
+    void RemoveBody();
+
+    eng::Ref<eng::GameObject> blood;   // the child "Blood"
+};

@@ -1,0 +1,76 @@
+#pragma once
+// The orbit camera of the game scene. The rig is a pivot that rides 1.5 m above the player's
+// body, with this camera as its child: dragging on the HUD turns the pivot, and every frame,
+// after all updates, the camera eases towards its rest position in the pivot's space, or, when
+// a wall stands between the pivot and the rest place (Origin), towards a point just in front of
+// that wall. Reached by others as GameManager::GetInstance()->cameraCtrl.
+//
+//   GameManager::GetInstance()->cameraCtrl->cameraStartPos = {0.f, 0.5f, -3.5f};   // per kind
+//   cameraControls->RotateCamera(pointer.pointerId);                               // HUD drag
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+
+class CameraControls : public eng::Component {
+public:
+    // ---- distance (the mouse wheel changes it; nothing moves the camera by it)
+    float freeDistance = 2.f;
+    float minDistance = 0.5f;
+    float maxDistance = 20.f;
+    bool canControlDistance = true;
+    float distanceSpeed = 1.f;           // wheel factor
+
+    // ---- turning and easing
+    float rotateSpeed = 1.f;             // degrees of pivot turn per unit of input
+    float TargetBodyRotateLerp = 1.f;    // easing rate of the camera's position, per second of game time
+
+    // ---- the rig
+    eng::Ref<eng::GameObject> TargetBody;   // the followed body; the object tagged "Player" when empty
+    eng::Ref<eng::GameObject> CameraPivot;  // the pivot; this camera is its child
+    eng::Ref<eng::Transform> Origin;        // end of the wall test: the camera's unobstructed place
+    glm::vec3 cameraStartPos{0.f, 0.5f, -3.5f};  // rest position in the pivot's space, set per kind
+    bool isRotate = false;                  // slow automatic turn, on during an evolution
+
+    // ---- worked out as it runs
+    glm::vec3 PredictCameraPosition{0.f};   // pivot + normalised offset × freeDistance; not read
+    glm::vec3 offset{0.f};                  // camera − pivot, taken when first enabled
+    glm::vec3 wallHit{0.f};                 // where the last wall test hit
+    eng::Ref<eng::GameObject> tmpMark;      // not used
+
+    static constexpr float kPivotHeight = 1.5f;       // metres above the body
+    static constexpr float kWallKeep = 0.8f;          // share of the pivot-to-wall segment kept
+    static constexpr float kSlowTurnDegrees = -0.25f; // per frame, about the world vertical
+    static constexpr float kMaxPitch = 70.f;          // degrees; a drag stops once at or past it
+    static constexpr float kMinPitch = -15.f;
+
+    // ---- hooks
+    void Awake() override;        // the UI projects world points through this camera
+    void OnEnable() override;     // offset and TargetBody, the first time
+    void LateUpdate() override;   // MoveCamera, then the slow turn
+
+    // ---- operations
+    // Turns the pivot by the finger `touchID`'s movement (or the mouse axes on the desktop).
+    void RotateCamera(int touchID);
+    void MoveCamera();
+    // Whether something but the player, the enemies and triggers stands between the pivot and
+    // the unobstructed place; sets wallHit when it does.
+    bool Inwall();
+    // Puts the camera straight behind the creature.
+    void SetCameraInJustBack();
+    // The node's world rotation as signed angles, as an editor's inspector shows them: pitch
+    // past the vertical reads above 90, yaw and roll in −180..180, each rounded to a whole degree
+    // (halves to even).
+    static glm::vec3 GetInpectorEulers(const eng::Transform* node);
+
+private:
+    // Where the wall test ends: Origin, kept at the rest position when it hangs on the pivot;
+    // without Origin, the rest position itself.
+    glm::vec3 WallTestEnd();
+
+    bool hasEnabled = false;
+    bool hasWarnedNoPivot = false;
+};

@@ -1,0 +1,88 @@
+#include "game/player/CameraCtrl.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/tween/PresentationTweens.h"
+#include "engine/tween/TransformTweens.h"
+#include "game/player/PlayerCtrl.h"
+
+ENG_REGISTER_COMPONENT(CameraCtrl)
+    .Field("oriFieldOfView", &CameraCtrl::oriFieldOfView)
+    .Field("moveFieldOfView", &CameraCtrl::moveFieldOfView)
+    .Field("isFollow", &CameraCtrl::isFollow)
+    .Field("moveSpeed", &CameraCtrl::moveSpeed);
+
+namespace {
+constexpr const char* kLog = "CameraCtrl";
+}
+
+void CameraCtrl::Awake() {
+    if (eng::GameObject* player = eng::GameObject::Find("Player")) playerCtrl = player->GetComponent<PlayerCtrl>();
+    if (!playerCtrl) {
+        eng::Log::Warning(kLog, "no object \"Player\" with a PlayerCtrl: the camera has nothing to follow");
+    }
+    mainCamera = GetComponent<eng::Camera>();
+    if (mainCamera) {
+        mainCamera->fieldOfView = oriFieldOfView;
+    } else {
+        eng::Log::Error(kLog, eng::Str("'", gameObject()->name, "' has no Camera: add one beside the CameraCtrl"));
+    }
+}
+
+void CameraCtrl::LateUpdate() {
+    if (!isFollow || !playerCtrl) return;
+    transform()->SetPosition(playerCtrl->transform()->position() + kFollowOffset);
+}
+
+void CameraCtrl::StartMove() {
+    if (!isFollow || !mainCamera) return;
+    TweenFieldOfView(moveFieldOfView, (moveFieldOfView - mainCamera->fieldOfView) / kFieldOfViewRate, false);
+}
+
+void CameraCtrl::StopMove() {
+    if (!isFollow || !mainCamera) return;
+    TweenFieldOfView(oriFieldOfView, (mainCamera->fieldOfView - kStopReference) / kFieldOfViewRate, false);
+}
+
+void CameraCtrl::MoveToPos(const glm::vec3& targetPos, float time, std::function<void()> callBack) {
+    isFollow = false;
+    if (mainCamera) {
+        TweenFieldOfView(moveFieldOfView, (moveFieldOfView - mainCamera->fieldOfView) / kFieldOfViewRate, true);
+    }
+    GlideTo(targetPos, time, std::move(callBack));
+}
+
+void CameraCtrl::FloowPlayer() {
+    if (mainCamera) {
+        TweenFieldOfView(oriFieldOfView, (mainCamera->fieldOfView - kStopReference) / kFieldOfViewRate, true);
+    }
+    auto follow = [this] {
+        isFollow = true;
+        eng::Time::SetTimeScale(1.f);
+    };
+    if (!playerCtrl) {
+        eng::Log::Warning(kLog, "FloowPlayer: no player to glide back to; following again at once");
+        follow();
+        return;
+    }
+    GlideTo(playerCtrl->transform()->position(), kReturnTime, follow);
+}
+
+void CameraCtrl::TweenFieldOfView(float end, float duration, bool isRealTime) {
+    // A new change of view replaces the one on its way (a negative duration ends at once).
+    fieldOfViewTween.Kill();
+    fieldOfViewTween = eng::DoFieldOfView(mainCamera.Get(), end, duration).SetUpdate(isRealTime);
+}
+
+void CameraCtrl::GlideTo(const glm::vec3& targetPos, float time, std::function<void()> arrived) {
+    moveTween.Kill();
+    eng::Transform* self = transform();
+    const glm::vec3 end(targetPos.x, self->position().y, targetPos.z);
+    moveTween = eng::DoMove(self, end, time).SetUpdate(true).OnComplete([arrived = std::move(arrived)] {
+        if (arrived) arrived();
+    });
+}

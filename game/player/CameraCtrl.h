@@ -1,0 +1,55 @@
+#pragma once
+// A plain follow camera: it keeps a fixed offset behind the player and widens its field of
+// view while the player moves (the leg creature's movement tells it when). It can also leave
+// the player to glide somewhere and glide back.
+//
+//   mainCamera->StartMove();   // the creature sets off: the view widens
+//   mainCamera->MoveToPos(doorPos, 2.f, [] { ... });   // a look elsewhere, in real time
+//   mainCamera->FloowPlayer();                          // and back
+
+#include <functional>
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/tween/Tween.h"
+
+namespace eng {
+class Camera;
+}
+class PlayerCtrl;
+
+class CameraCtrl : public eng::Component {
+public:
+    float oriFieldOfView = 60.f;        // degrees at rest (a scene value)
+    float moveFieldOfView = 70.f;       // degrees while the target moves (a scene value)
+    bool isFollow = true;               // follow the target every frame (a scene value)
+    eng::Ref<PlayerCtrl> playerCtrl;    // the target: the controller of the object "Player"
+    eng::Ref<eng::Camera> mainCamera;   // the camera on this object
+    float moveSpeed = 0.f;              // not used
+
+    static constexpr glm::vec3 kFollowOffset{0.f, 2.1f, -4.f};
+    static constexpr float kFieldOfViewRate = 10.f;   // degrees a second of the field-of-view tweens
+    static constexpr float kStopReference = 70.f;     // the field of view StopMove measures from
+    static constexpr float kReturnTime = 1.f;         // seconds of real time to glide back
+
+    // ---- hooks
+    void Awake() override;        // target and camera; the resting field of view
+    void LateUpdate() override;   // follow
+
+    // ---- operations
+    void StartMove();
+    void StopMove();
+    // Leaves the target and glides over it to above targetPos in `time` s of real time.
+    void MoveToPos(const glm::vec3& targetPos, float time, std::function<void()> callBack);
+    // Glides back over the target in 1 s of real time, then follows again at time scale 1.
+    void FloowPlayer();
+
+private:
+    void TweenFieldOfView(float end, float duration, bool isRealTime);
+    void GlideTo(const glm::vec3& targetPos, float time, std::function<void()> arrived);
+
+    eng::Tween fieldOfViewTween;
+    eng::Tween moveTween;
+};

@@ -1,0 +1,110 @@
+// A fight in the real game binary, headless, on a small fixture map: the creature walks up to a
+// monster with the joystick, attacks until it dies, is paid its genes as the icons land,
+// devours the body for experience, and is then hurt by a second monster until it dies.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "tests/e2e/AutomationClient.h"
+
+namespace eng::test {
+namespace {
+
+using nlohmann::json;
+
+std::filesystem::path FixtureAssets() {
+    return std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures" / "fight";
+}
+
+double Distance(const json& a, const json& b) {
+    return std::hypot(a[0].get<double>() - b[0].get<double>(), a[2].get<double>() - b[2].get<double>());
+}
+
+class FightAutomationTest : public ::testing::Test {
+protected:
+    FightAutomationTest()
+        : game({"--assets", FixtureAssets().string(), "--scene", "FightScene", "--ads", "instant"}) {}
+
+    json Ok(const json& command) {
+        json answer = game.Ask(command);
+        EXPECT_EQ(answer["ok"], true) << command.dump() << " → " << answer.dump();
+        return answer;
+    }
+    void Step(double seconds) { Ok({{"cmd", "step"}, {"seconds", seconds}}); }
+    json Player() { return Ok({{"cmd", "player"}})["player"]; }
+    json Enemy(std::size_t index) {
+        const json list = Ok({{"cmd", "enemies"}})["enemies"];
+        return list.is_array() && index < list.size() ? list[index] : json();
+    }
+    json Saved() { return Ok({{"cmd", "save"}})["save"]["playerData"]; }
+    int Coins() { return Ok({{"cmd", "save"}})["save"].value("coins", -1); }
+
+    AutomationClient game;
+};
+
+TEST_F(FightAutomationTest, WalkKillGetPaidDevourAndDie) {
+    Ok({{"cmd", "begin"}, {"kind", "Fuzhu"}});
+    Step(0.2);
+    const json start = Saved();
+    ASSERT_EQ(start.value("exValue", -1), 100) << "a fresh Fuzhu starts at its kind's first step";
+    Ok({{"cmd", "spawn"}, {"kind", "DaXie"}, {"x", 0}, {"z", 8}});
+
+    // Walk up the map towards it until it is within the creature's reach (2 m for Fuzhu).
+    Ok({{"cmd", "joystick"}, {"x", 0}, {"y", 1}});
+    double distance = 100;
+    for (int i = 0; i < 60 && distance >= 1.8; ++i) {
+        Step(0.1);
+        distance = Distance(Player()["position"], Enemy(0)["position"]);
+        if (i == 2) {
+            EXPECT_EQ(Player()["state"], "Walk");
+        }
+    }
+    Ok({{"cmd", "joystick"}, {"x", 0}, {"y", 0}});
+    ASSERT_LT(distance, 1.8) << "the creature never reached the monster";
+
+    // Attack until it dies: its genes (kind 1 pays 2) arrive with the icons 1.2 s later.
+    const int coinsBefore = Coins();
+    for (int i = 0; i < 10 && Enemy(0)["state"] != "Die"; ++i) {
+        Ok({{"cmd", "tap"}, {"name", "atkBtn"}});
+        Step(0.6);
+    }
+    const json body = Enemy(0);
+    ASSERT_EQ(body["state"], "Die");
+    EXPECT_EQ(body["hp"], 0);
+    EXPECT_FALSE(body["alive"].get<bool>()) << "a dead monster leaves the game manager's list";
+    Step(0.3);
+    EXPECT_EQ(Coins(), coinsBefore) << "not before the icons land";
+    Step(1.0);
+    EXPECT_EQ(Coins(), coinsBefore + 2);
+
+    // The body is offered to the devour button; three seconds of eating pay one level step.
+    const json eat = Ok({{"cmd", "find"}, {"name", "eatBtn"}});
+    ASSERT_TRUE(eat["active"].get<bool>()) << "the body in reach brings up the devour button";
+    Ok({{"cmd", "tap"}, {"name", "eatBtn"}});
+    Step(1.0);
+    EXPECT_EQ(Player()["state"], "Eat");
+    Step(2.5);
+    const json fed = Saved();
+    EXPECT_EQ(fed.value("exValue", -1), 200) << "one gain adds at most one step (100)";
+    EXPECT_EQ(fed.value("Level", -1), 2);
+    EXPECT_FALSE(Ok({{"cmd", "find"}, {"name", "eatBtn"}})["active"].get<bool>());
+
+    // A second monster comes for the creature and bites until its health is gone.
+    Step(1.5);  // the level-up hands the touches back after a second
+    Ok({{"cmd", "spawn"}, {"kind", "DaXie"}, {"x", 0}, {"z", 9}});
+    bool wasHurt = false;
+    for (int i = 0; i < 80 && Player()["state"] != "Die"; ++i) {
+        Step(0.25);
+        wasHurt = wasHurt || Saved().value("HP", 0) < fed.value("maxHP", 0);
+    }
+    EXPECT_TRUE(wasHurt);
+    EXPECT_EQ(Player()["state"], "Die");
+    EXPECT_EQ(Saved().value("HP", -1), 0);
+    Ok({{"cmd", "quit"}});
+}
+
+}  // namespace
+}  // namespace eng::test
