@@ -5,7 +5,9 @@
 //                                   position, alive (in the game manager's list), active
 //   {"cmd":"teleport","x":X,"z":Z} puts the player on the ground at (X, Z)
 //   {"cmd":"begin","kind":K}      QA start: the creature becomes kind K (name or number) at its
-//                                   first level and the HUD opens, as a game start leaves them
+//                                   first level and the game starts through the GameCtrl of
+//                                   "BigScene" (HUD, spawning, survival tick); on a map without
+//                                   one only the HUD opens
 //   {"cmd":"spawn","kind":K,"x":X,"z":Z}  a monster of kind K standing at the navigation mesh
 //                                   point nearest (X, Z), idle and in the game manager's list
 
@@ -25,6 +27,7 @@
 #include "game/core/GameAutomation.h"
 #include "game/core/GameEnumNames.h"
 #include "game/core/DataManager.h"
+#include "game/core/GameCtrl.h"
 #include "game/core/GameManager.h"
 #include "game/core/JsonConfigData.h"
 #include "game/core/PathData.h"
@@ -141,9 +144,16 @@ void GameAutomation::RegisterFight() {
         data.gameData.playerData.modelType = kind;
         data.SaveGameData();
         player->UpdateModel(static_cast<MonsterType>(kind));
-        UIManager::GetInstance().ShowView<GameView>(PathData::View_GameView, [](GameView* view) {
-            GameManager::GetInstance()->gameView = view;
-        });
+        // A game scene starts its loop as the selection's start button does; a bare fight map
+        // without the loop only gets the HUD.
+        eng::GameObject* bigScene = eng::GameObject::Find("BigScene");
+        if (GameCtrl* loop = bigScene ? bigScene->GetComponent<GameCtrl>() : nullptr) {
+            loop->StartGame();
+        } else {
+            UIManager::GetInstance().ShowView<GameView>(PathData::View_GameView, [](GameView* view) {
+                GameManager::GetInstance()->gameView = view;
+            });
+        }
         return json{{"kind", JsonConfigData::monsterData[static_cast<std::size_t>(kind)].name}};
     });
 

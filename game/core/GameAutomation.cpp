@@ -28,6 +28,7 @@ const std::string& RequireViewName(const json& command) {
 
 void GameAutomation::Register() {
     RegisterFight();
+    RegisterAreas();
     eng::Automation::Register("views", [](const json&) {
         json names = json::array();
         if (UIManager::HasInstance()) {

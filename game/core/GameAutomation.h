@@ -7,6 +7,8 @@
 //   {"cmd":"save"}                      → "save": the saved game record as a JSON object
 // and, for the fight (FightAutomation.cpp):
 //   {"cmd":"player"}, {"cmd":"enemies"}, {"cmd":"teleport","x":X,"z":Z}
+// and, for the spawn areas (AreaAutomation.cpp):
+//   {"cmd":"areas"}
 // Registered from the application's boot hook.
 
 class GameAutomation {
@@ -15,4 +17,5 @@ public:
 
 private:
     static void RegisterFight();
+    static void RegisterAreas();
 };

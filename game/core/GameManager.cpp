@@ -12,6 +12,11 @@
 #include "game/core/PathData.h"
 #include "game/framework/CommonManager.h"
 #include "game/framework/EventManager.h"
+#include "game/framework/PoolManager.h"
+#include "game/core/GameCtrl.h"
+#include "game/enemy/BaseEnemy.h"
+#include "game/enemy/FiniteStateMachine.h"
+#include "game/player/PlayerCtrl.h"
 #include "game/player/CameraControls.h"
 
 ENG_REGISTER_COMPONENT(GameManager);
@@ -61,3 +66,61 @@ void GameManager::RecoverState() {
 void GameManager::IsStopGame(bool isStop) { eng::Time::SetTimeScale(isStop ? 0.f : 1.f); }
 
 void GameManager::ApplyTimeScale() { eng::Time::SetTimeScale(gameState == GameState::Stop ? 0.f : 1.f); }
+
+void GameManager::CreateEnemy(eng::Transform* enemyParent) {
+    PlayerCtrl* player = playerCtrl.Get();
+    if (!player) {
+        eng::Log::Error("GameManager", "CreateEnemy: there is no player to spawn near; the player controller sets itself");
+        return;
+    }
+    const auto& rows = JsonConfigData::monsterData;
+    const int count = static_cast<int>(rows.size());
+    if (count < 5) {
+        eng::Log::Error("GameManager", eng::Str("CreateEnemy: the monster table has ", count,
+                                                " rows; the kind window needs at least 5"));
+        return;
+    }
+    int t = static_cast<int>(player->monsterType);
+    if (t < 2) {
+        t = 2;
+    } else if (t >= count - 2) {
+        t = count - 3;
+    }
+    const int k = CommonManager::GetInstance().GetRandomNum(static_cast<float>(t - 2), static_cast<float>(t + 2));
+    const std::string path = std::string("Prefabs/Monster/") + rows[static_cast<std::size_t>(k)].name;
+
+    eng::Ref<eng::Transform> parent = enemyParent;
+    eng::Ref<GameManager> self = this;
+    const int generation = spawnGeneration;
+    PoolManager::GetInstance().GetObj(path, [self, parent, generation](eng::GameObject* go) {
+        if (!self || !go) return;
+        if (generation != self->spawnGeneration) {
+            eng::Destroy(go);  // asked for by a game that has been cleared since
+            return;
+        }
+        BaseEnemy* enemy = go->GetComponent<BaseEnemy>();
+        if (!enemy) {
+            eng::Log::Error("GameManager", "CreateEnemy: '" + go->name + "' carries no enemy component");
+            return;
+        }
+        if (parent) go->transform()->SetParent(parent.Get());
+        const PlayerCtrl* player = self->playerCtrl.Get();
+        const glm::vec3 near = player ? CommonManager::GetInstance().GetRandomPointOnNavigationMesh(player->transform(), 100.f)
+                                      : go->transform()->position();
+        enemy->Init(near);
+        enemy->fsm->SwitchState(States::Idle);
+        self->enemys.push_back(enemy);
+    }, true);
+}
+
+void GameManager::BackMain() {
+    enemys.clear();
+    ++spawnGeneration;
+    eng::GameObject* bigScene = eng::GameObject::Find("BigScene");
+    GameCtrl* loop = bigScene ? bigScene->GetComponent<GameCtrl>() : nullptr;
+    if (!loop) {
+        eng::Log::Error("GameManager", "BackMain: no \"BigScene\" with a GameCtrl to clear");
+        return;
+    }
+    loop->Clear();
+}

@@ -12,6 +12,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
 #include "game/core/GameEnums.h"
 #include "game/framework/SingletonAutoMono.h"
 
@@ -46,8 +47,18 @@ public:
     // Time scale 0 or 1; the states are left alone.
     void IsStopGame(bool isStop);
 
+    // One monster under `enemyParent`, of a kind at most two away from the player's own (the
+    // window kept inside the table), idle at a random navigation mesh point near the player.
+    // It arrives through the pool on a later frame and joins `enemys` then.
+    void CreateEnemy(eng::Transform* enemyParent);
+    // Back to the start screen: the spawned world is cleared.
+    void BackMain();
+
 private:
     void AnnounceCoins();
     void ApplyTimeScale();
     bool hasAnnouncedCoins = false;
+    // Counts the clears of the spawned world: a monster asked for before the last one is
+    // dropped when it arrives, so nothing of a cleared game turns up in the next.
+    int spawnGeneration = 0;
 };

@@ -23,6 +23,7 @@
 #include "engine/core/World.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
+#include "game/core/BornAreaCtrl.h"
 #include "game/core/DataManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/JsonConfigData.h"
@@ -237,6 +238,8 @@ void BaseEnemy::GetHit(int value) {
                  enemys.end());
     if (fsm) fsm->SwitchState(States::Die);
     hp = 0;
+    // Out of its spawn area's list too, so the area fills up again; a boss's death beats its area.
+    if (BornAreaCtrl* area = bornArea.Get()) area->RemoveEnemy(this);
 }
 
 void BaseEnemy::ReadyHideHeadMsg() {
@@ -285,6 +288,8 @@ void BaseEnemy::RemoveBody() {
         manager->gameView->eatBtn) {
         manager->gameView->eatBtn->SetActive(false);
     }
+    // A successor of a kind near the player's takes this one's place under the same parent.
+    manager->CreateEnemy(transform()->parent());
     eng::Destroy(gameObject());
 }
 

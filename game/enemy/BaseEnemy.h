@@ -23,6 +23,7 @@ namespace eng {
 class Animator;
 class NavMeshAgent;
 }  // namespace eng
+class BornAreaCtrl;
 class Dissolve;
 class FiniteStateMachine;
 class HeadMsgCtrl;
@@ -57,6 +58,7 @@ public:
     eng::Ref<Dissolve> dissolve;
     eng::RoutineHandle dieRoutine;
     std::vector<std::string> statesList;
+    eng::Ref<BornAreaCtrl> bornArea;                 // the spawn area that made it, set when it arrives
 
     // ---- hooks
     void Awake() override;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/geometric.hpp>
 #include <glm/vec4.hpp>
@@ -67,7 +68,12 @@ bool IsShowing(const std::map<std::string, eng::Ref<eng::GameObject>>& effects, 
 
 void PlayerCtrl::Atk() {
     nearEnemy.Reset();
-    BaseEnemy* target = CommonManager::GetInstance().GetNearTarget(GameManager::GetInstance()->enemys, gameObject());
+    // A sleeping spawn area's monsters are hidden: they are not there to be hit.
+    std::vector<eng::Ref<BaseEnemy>> shown;
+    for (const eng::Ref<BaseEnemy>& enemy : GameManager::GetInstance()->enemys) {
+        if (enemy && enemy->gameObject()->activeInHierarchy()) shown.push_back(enemy);
+    }
+    BaseEnemy* target = CommonManager::GetInstance().GetNearTarget(shown, gameObject());
     if (!target) return;
 
     const glm::vec3 here = transform()->position();
