@@ -6,6 +6,7 @@
 
 #include "engine/automation/Automation.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/scene/Scenes.h"
 #include "game/core/GameEnumNames.h"
 #include "game/core/GameManager.h"
 #include "game/core/PathData.h"
@@ -57,6 +58,15 @@ void GameAutomation::Register() {
         }
         UIManager::GetInstance().HideView(name);
         return json{{"view", name}};
+    });
+
+    eng::Automation::Register("scene", [](const json& command) {
+        const std::string& name = eng::AutomationCommands::RequireString(command, "name");
+        if (name.empty() || name.find_first_of("/\\.") != std::string::npos) {
+            throw eng::AutomationError("scene: \"name\" must be a scene name such as \"GameScene\"");
+        }
+        eng::Scenes::Load(name);
+        return json{{"scene", name}};
     });
 
     eng::Automation::Extend("state", [](const json&, json& answer) {

@@ -5,6 +5,8 @@
 //   {"cmd":"hide","view":"MapView"}     closes an open view as its close button would
 //   {"cmd":"state"}                     + "gameState", "preState" once the game manager exists
 //   {"cmd":"save"}                      → "save": the saved game record as a JSON object
+//   {"cmd":"scene","name":"GameScene"}  switches to that scene on the next frame (views and the
+//                                       canvas stay, as a scene switch of the game keeps them)
 // and, for the fight (FightAutomation.cpp):
 //   {"cmd":"player"}, {"cmd":"enemies"}, {"cmd":"teleport","x":X,"z":Z}
 // and, for the spawn areas (AreaAutomation.cpp):

@@ -29,12 +29,20 @@ MonoCtrl* MonoManager::Host() {
 
 void MonoManager::AddUpdateListener(eng::Listener<> action) { Host()->AddUpdateListener(std::move(action)); }
 
-void MonoManager::RemoveUpdateListener(const eng::Listener<>& action) { Host()->RemoveUpdateListener(action); }
+// Taking something off a host that is gone (the world shutting down) has nothing to take off:
+// no new host is made for it.
+void MonoManager::RemoveUpdateListener(const eng::Listener<>& action) {
+    if (monoCtrl) monoCtrl->RemoveUpdateListener(action);
+}
 
 eng::RoutineHandle MonoManager::StartRoutine(eng::Routine routine, std::string name) {
     return Host()->StartRoutine(std::move(routine), std::move(name));
 }
 
-void MonoManager::StopRoutine(eng::RoutineHandle handle) { Host()->StopRoutine(handle); }
+void MonoManager::StopRoutine(eng::RoutineHandle handle) {
+    if (monoCtrl) monoCtrl->StopRoutine(handle);
+}
 
-void MonoManager::StopRoutine(std::string_view name) { Host()->StopRoutine(name); }
+void MonoManager::StopRoutine(std::string_view name) {
+    if (monoCtrl) monoCtrl->StopRoutine(name);
+}

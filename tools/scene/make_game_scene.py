@@ -1054,7 +1054,8 @@ def player_object():
 def camera_rig():
     x, z = PLAYER_START
     y = ground(x, z)
-    return node("CameraPivot", (x, y + 1.5, z), children=[
+    # Pitched down a little, so the creature 1.5 m below the pivot stands in the middle of the view.
+    return node("CameraPivot", (x, y + 1.5, z), rotation=(20, 0, 0), children=[
         node("Camera", (0, 0.5, -3.5), tag="MainCamera", components=[
             {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.1, "farClipPlane": 400},
             {"type": "CameraControls", "TargetBody": {"ref": "Player"}, "CameraPivot": {"ref": "CameraPivot"},
