@@ -5,6 +5,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "game/core/DataManager.h"
+#include "game/core/GameManager.h"
+#include "game/player/PlayerCtrl.h"
 #include "game/framework/MonoManager.h"
 
 ENG_REGISTER_COMPONENT(MapCtrl)
@@ -18,6 +20,7 @@ ENG_REGISTER_COMPONENT(MapCtrl)
 void MapCtrl::OnEnable() {
     if (hasStarted) return;
     hasStarted = true;
+    if (PlayerCtrl* playerCtrl = GameManager::GetInstance()->playerCtrl.Get()) player = playerCtrl->transform();
     MonoManager::GetInstance().AddUpdateListener(eng::Listener<>::Of(this, &MapCtrl::UpdatePlayerPos));
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/Registry.h"
 #include "engine/ui/Image.h"
 #include "game/core/GameManager.h"
+#include "game/player/PlayerCtrl.h"
 #include "game/ui/UIManager.h"
 
 ENG_REGISTER_COMPONENT(MapView)
@@ -34,6 +35,7 @@ void MapView::OnHide() {
 }
 
 void MapView::UpdatePlayerPos() {
+    if (PlayerCtrl* playerCtrl = GameManager::GetInstance()->playerCtrl.Get()) player = playerCtrl->transform();
     if (!player || !map || !playerImg) return;
     const glm::vec3 p = player->position();
     const eng::Rect rect = map->rect();

@@ -11,6 +11,8 @@
 #include "game/enemy/BaseEnemy.h"
 #include "game/framework/ResManager.h"
 #include "game/player/CameraControls.h"
+#include "game/ui/MapCtrl.h"
+#include "game/ui/MapView.h"
 #include "tests/fixtures/fight/PlayerWorld.h"
 
 namespace {
@@ -120,6 +122,30 @@ TEST_F(HudWiringTest, ADragOnTheFreeSurfaceTurnsTheOrbitCamera) {
     const json answer = Ask({{"cmd", "drag"}, {"x", 1400}, {"y", 600}, {"dx", 300}, {"dy", 0}});
     ASSERT_TRUE(answer.value("ok", false)) << answer.dump();
     EXPECT_NE(CameraControls::GetInpectorEulers(pivot->transform()).y, yawBefore);
+}
+
+TEST_F(HudWiringTest, TheMinimapAndTheFullMapFollowTheCreature) {
+    MakeJoystick();
+    GameView* hud = Ready();
+    MapCtrl* minimap = hud->mapCtrl.Get();
+    ASSERT_NE(minimap, nullptr);
+    EXPECT_EQ(minimap->player.Get(), playerObject->transform());
+
+    playerObject->transform()->SetPosition(glm::vec3(50.f, 0.f, -25.f));
+    Frame();
+    const eng::Rect mini = minimap->map->rect();
+    const glm::vec3 shown = minimap->map->localPosition();
+    EXPECT_NEAR(shown.x, (minimap->ax - 50.f) * mini.width / minimap->scaleX, 1e-3f);
+    EXPECT_NEAR(shown.y, (minimap->ay + 25.f) * mini.height / minimap->scaleY, 1e-3f);
+
+    ASSERT_TRUE(Tap("Map"));
+    RunUntil([] { return UIManager::GetInstance().GetView<MapView>(PathData::View_MapView) != nullptr; });
+    MapView* map = UIManager::GetInstance().GetView<MapView>(PathData::View_MapView);
+    ASSERT_NE(map, nullptr);
+    const eng::Rect full = map->map->rect();
+    const glm::vec3 marker = map->playerImg->transform()->localPosition();
+    EXPECT_NEAR(marker.x, (50.f + map->ax) * full.width / 200.f, 1e-3f);
+    EXPECT_NEAR(marker.y, (-25.f + map->ay) * full.height / 200.f, 1e-3f);
 }
 
 }  // namespace
