@@ -40,6 +40,16 @@ AutomationClient::~AutomationClient() {
 
 nlohmann::json AutomationClient::Ask(const nlohmann::json& command) { return AskLine(command.dump()); }
 
+nlohmann::json AutomationClient::Ok(const nlohmann::json& command) {
+    nlohmann::json answer = Ask(command);
+    EXPECT_EQ(answer["ok"], true) << command.dump() << " → " << answer.dump();
+    return answer;
+}
+
+double AutomationClient::Step(double seconds) {
+    return Ok({{"cmd", "step"}, {"seconds", seconds}}).value("gameTime", 0.0);
+}
+
 nlohmann::json AutomationClient::AskLine(std::string_view line) {
     Send(line);
     return ReadAnswer();

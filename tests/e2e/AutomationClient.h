@@ -24,6 +24,11 @@ public:
 
     // Sends the command and returns its answer.
     nlohmann::json Ask(const nlohmann::json& command);
+    // Sends the command and expects it done: a refusal is a test failure naming the command and
+    // its answer, which is returned either way.
+    nlohmann::json Ok(const nlohmann::json& command);
+    // Advances the clocks by `seconds` through "step"; returns the game time reached.
+    double Step(double seconds);
     // Sends a raw line (which may be anything) and returns the answer it gets.
     nlohmann::json AskLine(std::string_view line);
     // Sends a line that gets no answer (a blank one).

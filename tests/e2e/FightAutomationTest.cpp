@@ -28,12 +28,8 @@ protected:
     FightAutomationTest()
         : game({"--assets", FixtureAssets().string(), "--scene", "FightScene", "--ads", "instant"}) {}
 
-    json Ok(const json& command) {
-        json answer = game.Ask(command);
-        EXPECT_EQ(answer["ok"], true) << command.dump() << " → " << answer.dump();
-        return answer;
-    }
-    void Step(double seconds) { Ok({{"cmd", "step"}, {"seconds", seconds}}); }
+    json Ok(const json& command) { return game.Ok(command); }
+    void Step(double seconds) { game.Step(seconds); }
     json Player() { return Ok({{"cmd", "player"}})["player"]; }
     json Enemy(std::size_t index) {
         const json list = Ok({{"cmd", "enemies"}})["enemies"];

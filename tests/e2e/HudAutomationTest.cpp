@@ -23,12 +23,8 @@ class HudAutomationTest : public ::testing::Test {
 protected:
     HudAutomationTest() : game({"--assets", FixtureAssets().string(), "--scene", "HudScene", "--ads", "instant"}) {}
 
-    json Ok(const json& command) {
-        json answer = game.Ask(command);
-        EXPECT_EQ(answer["ok"], true) << command.dump() << " → " << answer.dump();
-        return answer;
-    }
-    void Step(double seconds) { Ok({{"cmd", "step"}, {"seconds", seconds}}); }
+    json Ok(const json& command) { return game.Ok(command); }
+    void Step(double seconds) { game.Step(seconds); }
     bool IsOpen(const std::string& view) {
         const json views = Ok({{"cmd", "views"}})["views"];
         return views.is_array() && std::find(views.begin(), views.end(), view) != views.end();

@@ -21,11 +21,7 @@ std::filesystem::path FixtureAssets() { return std::filesystem::path(__FILE__).p
 class UiAutomationTest : public ::testing::Test {
 protected:
     UiAutomationTest() : game({"--assets", FixtureAssets().string(), "--scene", "UiScene"}) {}
-    json Ok(const json& command) {
-        json answer = game.Ask(command);
-        EXPECT_EQ(answer["ok"], true) << command.dump() << " → " << answer.dump();
-        return answer;
-    }
+    json Ok(const json& command) { return game.Ok(command); }
     AutomationClient game;
 };
 

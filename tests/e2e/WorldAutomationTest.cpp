@@ -30,13 +30,9 @@ protected:
     WorldAutomationTest()
         : game({"--assets", FixtureAssets().string(), "--scene", "WorldScene", "--ads", "instant"}) {}
 
-    json Ok(const json& command) {
-        json answer = game.Ask(command);
-        EXPECT_EQ(answer["ok"], true) << command.dump() << " → " << answer.dump();
-        return answer;
-    }
+    json Ok(const json& command) { return game.Ok(command); }
     // Steps and returns the game time reached.
-    double Step(double seconds) { return Ok({{"cmd", "step"}, {"seconds", seconds}}).value("gameTime", 0.0); }
+    double Step(double seconds) { return game.Step(seconds); }
     json Player() { return Ok({{"cmd", "player"}})["player"]; }
     json Enemies() { return Ok({{"cmd", "enemies"}})["enemies"]; }
     json Save() { return Ok({{"cmd", "save"}})["save"]; }
