@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 namespace eng::test {
@@ -83,6 +84,14 @@ FinishedRun RunGame(std::vector<std::string> args, std::string_view input) {
     run.exitStatus = process.Wait();
     run.errors = process.ErrorOutput();
     return run;
+}
+
+std::filesystem::path FixtureAssets(std::string_view name) {
+    return std::filesystem::path(TARSUVO_SOURCE_DIR) / "tests" / "fixtures" / name;
+}
+
+double FlatDistance(const nlohmann::json& a, const nlohmann::json& b) {
+    return std::hypot(a[0].get<double>() - b[0].get<double>(), a[2].get<double>() - b[2].get<double>());
 }
 
 }  // namespace eng::test

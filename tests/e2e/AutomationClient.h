@@ -52,6 +52,12 @@ struct FinishedRun {
 };
 FinishedRun RunGame(std::vector<std::string> args, std::string_view input = {});
 
+// The asset root of a test fixture: tests/fixtures/<name> of the source tree.
+std::filesystem::path FixtureAssets(std::string_view name);
+
+// Distance on the ground (x and z) between two "position" answers [x, y, z].
+double FlatDistance(const nlohmann::json& a, const nlohmann::json& b);
+
 // A new empty folder under the temporary directory.
 std::filesystem::path MakeTempDir();
 

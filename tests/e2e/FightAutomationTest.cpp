@@ -15,18 +15,10 @@ namespace {
 
 using nlohmann::json;
 
-std::filesystem::path FixtureAssets() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures" / "fight";
-}
-
-double Distance(const json& a, const json& b) {
-    return std::hypot(a[0].get<double>() - b[0].get<double>(), a[2].get<double>() - b[2].get<double>());
-}
-
 class FightAutomationTest : public ::testing::Test {
 protected:
     FightAutomationTest()
-        : game({"--assets", FixtureAssets().string(), "--scene", "FightScene", "--ads", "instant"}) {}
+        : game({"--assets", FixtureAssets("fight").string(), "--scene", "FightScene", "--ads", "instant"}) {}
 
     json Ok(const json& command) { return game.Ok(command); }
     void Step(double seconds) { game.Step(seconds); }
@@ -53,7 +45,7 @@ TEST_F(FightAutomationTest, WalkKillGetPaidDevourAndDie) {
     double distance = 100;
     for (int i = 0; i < 60 && distance >= 1.8; ++i) {
         Step(0.1);
-        distance = Distance(Player()["position"], Enemy(0)["position"]);
+        distance = FlatDistance(Player()["position"], Enemy(0)["position"]);
         if (i == 2) {
             EXPECT_EQ(Player()["state"], "Walk");
         }

@@ -15,13 +15,9 @@ namespace {
 
 using nlohmann::json;
 
-std::filesystem::path FixtureAssets() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures" / "hud";
-}
-
 class HudAutomationTest : public ::testing::Test {
 protected:
-    HudAutomationTest() : game({"--assets", FixtureAssets().string(), "--scene", "HudScene", "--ads", "instant"}) {}
+    HudAutomationTest() : game({"--assets", FixtureAssets("hud").string(), "--scene", "HudScene", "--ads", "instant"}) {}
 
     json Ok(const json& command) { return game.Ok(command); }
     void Step(double seconds) { game.Step(seconds); }

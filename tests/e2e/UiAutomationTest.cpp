@@ -16,11 +16,9 @@ namespace {
 using nlohmann::json;
 using ::testing::HasSubstr;
 
-std::filesystem::path FixtureAssets() { return std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures" / "ui"; }
-
 class UiAutomationTest : public ::testing::Test {
 protected:
-    UiAutomationTest() : game({"--assets", FixtureAssets().string(), "--scene", "UiScene"}) {}
+    UiAutomationTest() : game({"--assets", FixtureAssets("ui").string(), "--scene", "UiScene"}) {}
     json Ok(const json& command) { return game.Ok(command); }
     AutomationClient game;
 };

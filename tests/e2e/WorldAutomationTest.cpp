@@ -17,18 +17,10 @@ namespace {
 
 using nlohmann::json;
 
-std::filesystem::path FixtureAssets() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures" / "fight";
-}
-
-double Distance(const json& a, const json& b) {
-    return std::hypot(a[0].get<double>() - b[0].get<double>(), a[2].get<double>() - b[2].get<double>());
-}
-
 class WorldAutomationTest : public ::testing::Test {
 protected:
     WorldAutomationTest()
-        : game({"--assets", FixtureAssets().string(), "--scene", "WorldScene", "--ads", "instant"}) {}
+        : game({"--assets", FixtureAssets("fight").string(), "--scene", "WorldScene", "--ads", "instant"}) {}
 
     json Ok(const json& command) { return game.Ok(command); }
     // Steps and returns the game time reached.
@@ -95,10 +87,10 @@ TEST_F(WorldAutomationTest, SpawnReplaceDrainAndBeatTheBoss) {
         bool isClear = true;
         for (const json& other : crowd) {
             const bool hunts = other["kind"] == "DaXie" || other["kind"] == "PaoXiao";
-            isClear = isClear && !(hunts && Distance(other["position"], e["position"]) < 16.0);
+            isClear = isClear && !(hunts && FlatDistance(other["position"], e["position"]) < 16.0);
         }
-        if (isClear && Distance(e["position"], here) < nearest) {
-            nearest = Distance(e["position"], here);
+        if (isClear && FlatDistance(e["position"], here) < nearest) {
+            nearest = FlatDistance(e["position"], here);
             victim = e;
         }
     }

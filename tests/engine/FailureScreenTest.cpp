@@ -20,35 +20,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "tests/engine/GlDriverPin.h"
 #include "tests/engine/WorldTestSupport.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <dlfcn.h>
-#include <link.h>
-
-namespace {
-// Mesa's allocations are told apart from ours by the library they come from, which only works
-// while it stays loaded: keep the driver's libraries once the window has opened.
-void PinGlDriver() {
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, std::size_t, void*) {
-            const std::string name = info->dlpi_name ? info->dlpi_name : "";
-            for (const char* part : {"mesa", "_dri.so", "gallium", "glapi", "LLVM", "libEGL", "libGL"}) {
-                if (name.find(part) != std::string::npos) {
-                    dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-                    break;
-                }
-            }
-            return 0;
-        },
-        nullptr);
-}
-}  // namespace
-#else
-namespace {
-void PinGlDriver() {}
-}  // namespace
-#endif
 
 namespace eng::test {
 namespace {

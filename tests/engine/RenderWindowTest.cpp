@@ -34,40 +34,15 @@
 #include "engine/render/Texture.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/window/Window.h"
+#include "tests/engine/GlDriverPin.h"
 #include "tests/engine/WorldTestSupport.h"
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <dlfcn.h>
-#include <link.h>
-
-// Mesa and the libraries under it keep small allocations for the life of the process. They
-// are told apart by the library they come from, which only works while it stays loaded:
 // PinGlDriver keeps the driver's libraries from being unloaded when a window closes.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libEGL_mesa.so\nleak:libGLX_mesa.so\nleak:_dri.so\nleak:libgallium\nleak:libglapi.so\n"
            "leak:libLLVM\nleak:libdbus-1.so\nleak:libX11.so\nleak:libxcb\n";
 }
-
-namespace {
-void PinGlDriver() {
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, std::size_t, void*) {
-            const std::string name = info->dlpi_name ? info->dlpi_name : "";
-            for (const char* part : {"mesa", "_dri.so", "gallium", "glapi", "LLVM", "libEGL", "libGL"}) {
-                if (name.find(part) != std::string::npos) {
-                    dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-                    break;
-                }
-            }
-            return 0;
-        },
-        nullptr);
-}
-}  // namespace
-#else
-namespace {
-void PinGlDriver() {}
-}  // namespace
 #endif
 
 namespace {
