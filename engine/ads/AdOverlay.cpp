@@ -77,6 +77,14 @@ constexpr glm::vec4 kDeepPeach{0.93f, 0.38f, 0.33f, 1.f};
 constexpr glm::vec4 kBottle{0.98f, 0.45f, 0.58f, 1.f};
 constexpr glm::vec4 kShade{0.06f, 0.07f, 0.1f, 0.92f};
 constexpr glm::vec4 kPill{0.08f, 0.09f, 0.12f, 0.85f};
+constexpr glm::vec4 kSheet{0.1f, 0.11f, 0.15f, 0.98f};
+
+constexpr const char* kPrivacyTitle = "隐私政策";
+constexpr const char* kPrivacyText =
+    "本游戏的广告服务只在你的设备上运行。\n"
+    "它只使用完成广告所需的信息：广告的展示次数、观看进度和上一次插屏广告的时间，"
+    "用来发放奖励和控制广告间隔。\n"
+    "本版本不收集个人信息，以上数据都不会离开你的设备。";
 
 // Closing early must never count as watched: a countdown is over only once its time has run.
 constexpr double kTimeEpsilon = 1e-6;
@@ -210,6 +218,34 @@ void AdOverlay::ShowNotice(std::string text) {
     notice_->SetActive(true);
 }
 
+void AdOverlay::ShowPrivacy() {
+    if (!privacy_) BuildPrivacy();
+    if (!privacy_) return;
+    privacy_->SetActive(true);
+    Log::Info("Ads", "privacy notice shown");
+}
+
+void AdOverlay::BuildPrivacy() {
+    Image* shade = Panel(kPrivacyName, gameObject(), kFill, kShade, 0.f, true);
+    GameObject* sheet = shade->gameObject();
+    // First under the canvas: an advert or a notice asked for meanwhile still shows over it.
+    sheet->transform()->SetAsFirstSibling();
+    GameObject* panel = Panel("adPrivacyPanel", sheet, Centred({0.f, 0.f}, {1160.f, 560.f}), kSheet, 40.f, true)->gameObject();
+    Label("adPrivacyTitle", panel, {{0.5f, 1.f}, {0.5f, 1.f}, {0.5f, 1.f}, {0.f, -40.f}, {600.f, 80.f}}, kPrivacyTitle, 56,
+          kWhite, TextAnchor::MiddleCenter, true);
+    Label("adPrivacyText", panel, Centred({0.f, 10.f}, {1000.f, 240.f}), kPrivacyText, 36, {0.9f, 0.91f, 0.94f, 1.f},
+          TextAnchor::UpperLeft);
+    Image* closeImage = Panel(kPrivacyCloseButtonName, panel, {{0.5f, 0.f}, {0.5f, 0.f}, {0.5f, 0.f}, {0.f, 44.f}, {280.f, 110.f}},
+                              kDeepPeach, 55.f, true);
+    Label("adPrivacyCloseText", closeImage->gameObject(), kFill, "关闭", 44, kWhite);
+    auto* close = closeImage->gameObject()->AddComponent<Button>();
+    close->onClick.Add(Listener<>::Of(this, [this] {
+        if (privacy_) privacy_->SetActive(false);
+    }));
+    privacy_ = sheet;
+    sheet->SetActive(false);
+}
+
 // ---- state
 
 AdStatus AdOverlay::status() const {
@@ -222,6 +258,8 @@ AdStatus AdOverlay::status() const {
 }
 
 bool AdOverlay::isNoticeShowing() const { return notice_ && notice_->activeInHierarchy(); }
+
+bool AdOverlay::isPrivacyShowing() const { return privacy_ && privacy_->activeInHierarchy(); }
 
 std::string AdOverlay::noticeText() const { return isNoticeShowing() && noticeLabel_ ? noticeLabel_->text : std::string(); }
 

@@ -8,6 +8,8 @@
 //     adCountdown seconds left of the countdown
 //     adCloseBtn  the close button ("关闭")
 //   adNotice      the service's own short notices, over everything, fading out
+//   adPrivacy     the privacy notice, made on first use, under the adverts: a shade that takes
+//                 every touch, the text, and its close button ("adPrivacyCloseBtn")
 //
 // Rewarded video: the close button works at once; closing before the countdown ends grants
 // nothing. When the countdown ends the advert closes by itself, then the reward is paid, so
@@ -46,6 +48,8 @@ public:
     static constexpr const char* kCanvasName = "AdCanvas";
     static constexpr const char* kCloseButtonName = "adCloseBtn";
     static constexpr const char* kNoticeName = "adNotice";
+    static constexpr const char* kPrivacyName = "adPrivacy";
+    static constexpr const char* kPrivacyCloseButtonName = "adPrivacyCloseBtn";
 
     static constexpr const char* kVideoStartNotice = "观看完整视频可获得奖励";
     static constexpr const char* kRewardNotice = "成功获得奖励";
@@ -68,15 +72,19 @@ public:
     bool ShowInterstitial();
     // Shows `text` as the notice, replacing the one on screen.
     void ShowNotice(std::string text);
+    // Brings up the privacy notice; it stays until its close button is clicked.
+    void ShowPrivacy();
 
     // ---- state
     AdStatus status() const;
     bool isNoticeShowing() const;
     // The notice on screen, or "".
     std::string noticeText() const;
+    bool isPrivacyShowing() const;
 
 private:
     void Build();
+    void BuildPrivacy();
     void Open(AdKind kind);
     void Close();
     void OnCloseClicked();
@@ -92,6 +100,7 @@ private:
     Ref<GameObject> notice_;
     Ref<Text> noticeLabel_;
     Ref<CanvasGroup> noticeGroup_;
+    Ref<GameObject> privacy_;
 
     AdKind kind_ = AdKind::None;
     double openedAt_ = 0;                 // real time the advert went up

@@ -1,5 +1,6 @@
 #include "engine/ads/AdService.h"
 
+#include "engine/ads/AdOverlay.h"
 #include "engine/ads/InstantAdService.h"
 #include "engine/ads/NoAdService.h"
 #include "engine/ads/SimulatedAdService.h"
@@ -27,6 +28,10 @@ AdService& AdService::Current() {
     if (const auto& service = Installed()) return *service;
     static InstantAdService fallback;
     return fallback;
+}
+
+void AdService::ShowPrivacy() {
+    if (AdOverlay* overlay = AdOverlay::Ensure()) overlay->ShowPrivacy();
 }
 
 void AdService::Install(std::unique_ptr<AdService> service) { Installed() = std::move(service); }

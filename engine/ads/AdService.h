@@ -47,6 +47,9 @@ public:
     virtual void ShowRewardedVideo(Action onSuccess, Action onFailure = {}) = 0;
     // A full-screen advert that grants nothing; a service may skip it.
     virtual void ShowInterstitial() = 0;
+    // The service's privacy notice, asked for by its own button (AdPrivacyButton). By default a
+    // panel on the advert overlay of the current world, closed by the user; nothing without a world.
+    virtual void ShowPrivacy();
 
     virtual AdsMode mode() const = 0;
     virtual AdStatus status() const { return {}; }

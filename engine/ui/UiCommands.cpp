@@ -90,16 +90,23 @@ void UiCommands::Install(AutomationCommands& commands, Host host) {
     commands.Register("tap", [world](const json& command) {
         const std::string& name = AutomationCommands::RequireString(command, "name");
         EventSystem& events = RequireEvents("tap");
+        // Several screens may each have a button of that name (a dialog's "closeBtn" over
+        // another's): the one a finger can reach is meant, and otherwise the first, whose refusal
+        // then says what covers it.
         GameObject* target = nullptr;
+        GameObject* reachable = nullptr;
         bool isAnyFound = false;
         world->ForEachObject([&](GameObject* go) {
-            if (target || !IsUsable(go) || go->name != name) return;
+            if (reachable || !IsUsable(go) || go->name != name) return;
             Selectable* control = EnabledOn<Button>(go);
             if (!control) control = EnabledOn<Toggle>(go);
             if (!control) return;
             isAnyFound = true;
-            if (control->IsInteractable()) target = go;
+            if (!control->IsInteractable()) return;
+            if (!target) target = go;
+            if (EventSystem::ClickTargetAt(CentreOf(go->transform())) == go) reachable = go;
         });
+        if (reachable) target = reachable;
         if (!target) {
             if (isAnyFound) throw AutomationError(Str("tap: '", name, "' is not interactable"));
             throw AutomationError(Str("tap: no active button or toggle is named '", name, "'"));

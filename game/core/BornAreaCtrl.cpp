@@ -12,6 +12,7 @@
 #include "engine/core/World.h"
 #include "game/core/BossDoorCtrl.h"
 #include "game/core/DataManager.h"
+#include "game/core/GameCtrl.h"
 #include "game/core/GameManager.h"
 #include "game/enemy/BaseEnemy.h"
 #include "game/enemy/FiniteStateMachine.h"
@@ -59,14 +60,14 @@ void BornAreaCtrl::CheckDisWithPlayer() {
     if (!GameManager::HasInstance()) return;
     const PlayerCtrl* player = GameManager::GetInstance()->playerCtrl.Get();
     if (!player) return;
+    if (!GameCtrl::IsGameRunning()) {
+        if (isVisible) Sleep();
+        return;
+    }
     const float d = glm::distance(transform()->position(), player->transform()->position());
 
     if (isVisible) {
-        if (d > visibleDis) {
-            CancelInvoke(&BornAreaCtrl::LoopBorn);
-            isVisible = false;
-            SetEnemiesActive(false);
-        }
+        if (d > visibleDis) Sleep();
         return;
     }
     if (d < visibleDis) {
@@ -74,6 +75,22 @@ void BornAreaCtrl::CheckDisWithPlayer() {
         isVisible = true;
         SetEnemiesActive(true);
     }
+}
+
+void BornAreaCtrl::Sleep() {
+    CancelInvoke(&BornAreaCtrl::LoopBorn);
+    isVisible = false;
+    SetEnemiesActive(false);
+}
+
+void BornAreaCtrl::SleepAll() {
+    eng::World* world = eng::World::Current();
+    if (!world) return;
+    std::vector<BornAreaCtrl*> areas;
+    world->ForEachObject([&areas](eng::GameObject* go) {
+        if (BornAreaCtrl* area = go->GetComponent<BornAreaCtrl>()) areas.push_back(area);
+    });
+    for (BornAreaCtrl* area : areas) area->Sleep();
 }
 
 void BornAreaCtrl::SetEnemiesActive(bool active) {

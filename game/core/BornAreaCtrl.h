@@ -46,6 +46,10 @@ public:
     void StopBorn();
     // A monster of this area died. For a boss area this is the boss's defeat.
     void RemoveEnemy(BaseEnemy* baseEnemy);
+    // Asleep at once: spawning stops and the area's monsters hide. Areas sleep while no game runs.
+    void Sleep();
+    // Every spawn area of the scene asleep (the game is left for the start screen).
+    static void SleepAll();
 
 private:
     void ResetBornOver() { isBornOver = false; }

@@ -188,6 +188,11 @@ void DataManager::FinshBoss() {
     SaveGameData();
 }
 
+void DataManager::SetShake(bool isShake) {
+    gameData.isShake = isShake;
+    SaveGameData();
+}
+
 void DataManager::UpdateHP(int value) {
     auto& p = gameData.playerData;
     p.HP = SaturatingAdd(p.HP, value);

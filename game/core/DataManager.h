@@ -47,6 +47,9 @@ public:
     void ResetPlayerData();
     void FinshBoss();
 
+    // ---- settings
+    void SetShake(bool isShake);  // the settings' shake switch, saved
+
     // ---- survival values (clamped, announced on "Event_UpdateStatesValue", saved)
     void UpdateHP(int value);        // 0..maxHP
     void UpdateMoistrue(int value);  // 0..100

@@ -98,6 +98,16 @@ void GameAutomation::RegisterFight() {
                       {"position", Vec(player->transform()->position())}}}};
     });
 
+    // QA only: a blow of `amount` health to the creature, as an enemy's hit lands (it may kill).
+    eng::Automation::Register("hurt", [](const json& command) {
+        const int amount = static_cast<int>(eng::AutomationCommands::RequireNumber(command, "amount"));
+        if (amount <= 0) throw eng::AutomationError("hurt: amount must be a positive number of health points");
+        PlayerCtrl* player = FindPlayer();
+        if (!player) throw eng::AutomationError("hurt: there is no player");
+        player->Hurt(-amount, true);
+        return json{{"hp", DataManager::GetInstance().gameData.playerData.HP}};
+    });
+
     eng::Automation::Register("enemies", [](const json&) {
         json list = json::array();
         const GameManager* manager = GameManager::HasInstance() ? GameManager::GetInstance() : nullptr;
@@ -140,6 +150,11 @@ void GameAutomation::RegisterFight() {
         const int kind = RequireKind(command);
         PlayerCtrl* player = FindPlayer();
         if (!player) throw eng::AutomationError("begin: there is no player");
+        // Straight past the start and selection screens, as their buttons would leave them.
+        UIManager& ui = UIManager::GetInstance();
+        for (const char* screen : {PathData::View_StartView, PathData::View_ChoseView}) {
+            if (ui.viewDic.contains(screen)) ui.HideView(screen);
+        }
         DataManager& data = DataManager::GetInstance();
         data.gameData.playerData.modelType = kind;
         data.SaveGameData();
@@ -171,7 +186,14 @@ void GameAutomation::RegisterFight() {
         PoolManager::GetInstance().GetObj(path, [&made](eng::GameObject* go) { made = go; }, false);
         BaseEnemy* enemy = made ? made->GetComponent<BaseEnemy>() : nullptr;
         if (!enemy) throw eng::AutomationError("spawn: " + path + " gives no enemy");
-        if (eng::GameObject* parent = eng::GameObject::Find("Enemies")) made->transform()->SetParent(parent->transform());
+        // Among the loop's own monsters, so that clearing the game clears it too.
+        eng::GameObject* bigScene = eng::GameObject::Find("BigScene");
+        GameCtrl* loop = bigScene ? bigScene->GetComponent<GameCtrl>() : nullptr;
+        if (loop && loop->enemyList) {
+            made->transform()->SetParent(loop->enemyList.Get());
+        } else if (eng::GameObject* parent = eng::GameObject::Find("Enemies")) {
+            made->transform()->SetParent(parent->transform());
+        }
         enemy->Init(hit.position);
         enemy->fsm->SwitchState(States::Idle);
         manager.enemys.push_back(enemy);

@@ -30,6 +30,7 @@ const std::string& RequireViewName(const json& command) {
 void GameAutomation::Register() {
     RegisterFight();
     RegisterAreas();
+    RegisterHand();
     eng::Automation::Register("views", [](const json&) {
         json names = json::array();
         if (UIManager::HasInstance()) {

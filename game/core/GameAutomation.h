@@ -11,6 +11,8 @@
 //   {"cmd":"player"}, {"cmd":"enemies"}, {"cmd":"teleport","x":X,"z":Z}
 // and, for the spawn areas (AreaAutomation.cpp):
 //   {"cmd":"areas"}
+// and, for the grabbing hand (HandAutomation.cpp):
+//   {"cmd":"grab"}
 // Registered from the application's boot hook.
 
 class GameAutomation {
@@ -20,4 +22,5 @@ public:
 private:
     static void RegisterFight();
     static void RegisterAreas();
+    static void RegisterHand();
 };

@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
+#include "engine/ui/Canvas.h"
 #include "engine/core/World.h"
 #include "game/core/DataManager.h"
 #include "game/core/GameManager.h"
@@ -63,6 +64,8 @@ void GameCtrl::StartGame() {
     StopSpawning();
 
     enemyCount = 0;
+    isPlaying = true;
+    ShowJoystick(true);
     DataManager::GetInstance().gameData.isFirst = false;  // stored with the next save
     UIManager::GetInstance().ShowView<GameView>(PathData::View_GameView, [](GameView* view) {
         GameManager::GetInstance()->gameView = view;
@@ -111,7 +114,20 @@ void GameCtrl::StartTimer() {
     }
 }
 
+bool GameCtrl::IsGameRunning() {
+    eng::GameObject* bigScene = eng::GameObject::Find("BigScene");
+    const GameCtrl* loop = bigScene ? bigScene->GetComponent<GameCtrl>() : nullptr;
+    return loop && loop->isPlaying;
+}
+
+void GameCtrl::ShowJoystick(bool isShown) {
+    // The canvas, not its object: the stick stays findable by name while it is hidden.
+    eng::GameObject* stickCanvas = eng::GameObject::Find("JoystickCanvas");
+    if (eng::Canvas* canvas = stickCanvas ? stickCanvas->GetComponent<eng::Canvas>() : nullptr) canvas->SetEnabled(isShown);
+}
+
 void GameCtrl::Clear() {
+    isPlaying = false;
     CancelInvoke(&GameCtrl::StartTimer);
     StopSpawning();
     if (!enemyList) return;

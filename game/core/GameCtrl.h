@@ -20,12 +20,19 @@ public:
     float hungryLoop = 0.f;
     eng::RoutineHandle spawnRoutine;
     int randSoundTime = 0;               // ticks left until the next ambient sound
+    // True from StartGame to Clear. Spawn areas wake only while a game runs, so nothing can
+    // reach the creature behind the start and selection screens.
+    bool isPlaying = false;
 
     void Awake() override;               // music, then the first GameManager::GetInstance()
     void OnDestroy() override;
 
     void StartGame();
     void Clear();
+    // Is a game running in the scene's "BigScene" loop?
+    static bool IsGameRunning();
+    // The on-screen stick is drawn and takes touches only while a game is played.
+    static void ShowJoystick(bool isShown);
     void StartTimer();                   // one survival tick
 
 private:

@@ -6,6 +6,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "game/core/BornAreaCtrl.h"
 #include "game/core/ConfigError.h"
 #include "game/core/DataManager.h"
 #include "game/core/JsonConfigData.h"
@@ -116,6 +117,8 @@ void GameManager::CreateEnemy(eng::Transform* enemyParent) {
 void GameManager::BackMain() {
     enemys.clear();
     ++spawnGeneration;
+    // Nothing of the left game may reach the creature behind the start screen.
+    BornAreaCtrl::SleepAll();
     eng::GameObject* bigScene = eng::GameObject::Find("BigScene");
     GameCtrl* loop = bigScene ? bigScene->GetComponent<GameCtrl>() : nullptr;
     if (!loop) {

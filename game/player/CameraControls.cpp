@@ -63,7 +63,12 @@ void CameraControls::OnEnable() {
 }
 
 void CameraControls::LateUpdate() {
+    if (shakeOffset != glm::vec3(0.f)) {
+        transform()->SetPosition(transform()->position() - shakeOffset);
+        shakeOffset = glm::vec3(0.f);
+    }
     MoveCamera();
+    ApplyShake();
     if (isRotate) {
         if (eng::Transform* parent = transform()->parent()) parent->Rotate(glm::vec3(0.f, kSlowTurnDegrees, 0.f), true);
     }
@@ -161,4 +166,23 @@ glm::vec3 CameraControls::GetInpectorEulers(const eng::Transform* node) {
         x = e.x - 360.f;
     }
     return {RoundHalfToEven(x), RoundHalfToEven(Signed(e.y)), RoundHalfToEven(Signed(e.z))};
+}
+
+void CameraControls::Shake(float duration, float amplitude) {
+    if (duration <= 0.f) return;
+    shakeDuration = duration;
+    shakeLeft = duration;
+    shakeAmplitude = amplitude;
+}
+
+void CameraControls::ApplyShake() {
+    if (shakeLeft <= 0.f) return;
+    shakeLeft = std::max(0.f, shakeLeft - eng::Time::unscaledDeltaTime());
+    const float strength = shakeAmplitude * (shakeLeft / shakeDuration);
+    // A fast wobble of its own rather than random draws: the game's one random sequence stays
+    // the same whether or not the player has the shake on.
+    const float t = shakeDuration - shakeLeft;
+    const glm::vec3 jolt(std::sin(t * 83.f), std::sin(t * 71.f + 1.3f), 0.f);
+    shakeOffset = transform()->rotation() * jolt * strength;
+    transform()->SetPosition(transform()->position() + shakeOffset);
 }

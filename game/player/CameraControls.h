@@ -61,6 +61,10 @@ public:
     bool Inwall();
     // Puts the camera straight behind the creature.
     void SetCameraInJustBack();
+    // A short jolt of the view, fading out over `duration` seconds of real time (so a hit
+    // that pauses nothing and one that opens a paused screen shake alike).
+    void Shake(float duration, float amplitude);
+    bool IsShaking() const { return shakeLeft > 0.f; }
     // The node's world rotation as signed angles, as an editor's inspector shows them: pitch
     // past the vertical reads above 90, yaw and roll in −180..180, each rounded to a whole degree
     // (halves to even).
@@ -71,6 +75,13 @@ private:
     // without Origin, the rest position itself.
     glm::vec3 WallTestEnd();
 
+    // Takes the last frame's jolt off before the camera eases, and puts this frame's on after.
+    void ApplyShake();
+
     bool hasEnabled = false;
     bool hasWarnedNoPivot = false;
+    float shakeLeft = 0.f;
+    float shakeDuration = 0.f;
+    float shakeAmplitude = 0.f;
+    glm::vec3 shakeOffset{0.f};
 };

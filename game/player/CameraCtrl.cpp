@@ -14,7 +14,8 @@ ENG_REGISTER_COMPONENT(CameraCtrl)
     .Field("oriFieldOfView", &CameraCtrl::oriFieldOfView)
     .Field("moveFieldOfView", &CameraCtrl::moveFieldOfView)
     .Field("isFollow", &CameraCtrl::isFollow)
-    .Field("moveSpeed", &CameraCtrl::moveSpeed);
+    .Field("moveSpeed", &CameraCtrl::moveSpeed)
+    .Field("followScale", &CameraCtrl::followScale);
 
 namespace {
 constexpr const char* kLog = "CameraCtrl";
@@ -35,7 +36,7 @@ void CameraCtrl::Awake() {
 
 void CameraCtrl::LateUpdate() {
     if (!isFollow || !playerCtrl) return;
-    transform()->SetPosition(playerCtrl->transform()->position() + kFollowOffset);
+    transform()->SetPosition(playerCtrl->transform()->position() + kFollowOffset * followScale);
 }
 
 void CameraCtrl::StartMove() {

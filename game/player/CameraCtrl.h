@@ -28,6 +28,7 @@ public:
     eng::Ref<PlayerCtrl> playerCtrl;    // the target: the controller of the object "Player"
     eng::Ref<eng::Camera> mainCamera;   // the camera on this object
     float moveSpeed = 0.f;              // not used
+    float followScale = 1.f;            // the follow offset's scale: a larger creature is seen from further
 
     static constexpr glm::vec3 kFollowOffset{0.f, 2.1f, -4.f};
     static constexpr float kFieldOfViewRate = 10.f;   // degrees a second of the field-of-view tweens

@@ -13,6 +13,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/ui/VirtualJoystick.h"
@@ -20,6 +21,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/JsonConfigData.h"
 #include "game/core/PathData.h"
+#include "game/creature/RampageForm.h"
 #include "game/framework/PoolManager.h"
 #include "game/framework/SoundManager.h"
 #include "game/player/CameraControls.h"
@@ -86,6 +88,7 @@ void PlayerCtrl::OnEnable() {
 }
 
 void PlayerCtrl::Update() {
+    TickRampage(eng::Time::deltaTime());
     if (!joystick) return;
     // A stick handed over by the HUD walks the creature at its own kind's pace from the start.
     if (pacedJoystick != joystick) {
@@ -125,6 +128,7 @@ void PlayerCtrl::InitData(bool isResetData) {
 
     if (isResetData) {
         game.bossCount = 0;
+        hasWon = false;   // the kind starts over, so its completion can be won again
         rec.exValue = row->ex;
         rec.maxHP = row->hp + rec.extraHp;
         rec.HP = rec.maxHP;
@@ -142,7 +146,7 @@ void PlayerCtrl::InitData(bool isResetData) {
     DataManager::GetInstance().SaveGameData();
 
     if (joystick) {
-        joystick->SetMoveEnabled(true);
+        SetJoystickMove(true);
         // The creature comes back walking, so the stick walks it at this kind's pace.
         joystick->SetMoveSpeed(walkSpeed);
         pacedJoystick = joystick;
@@ -284,7 +288,8 @@ void PlayerCtrl::SwitchAnim() {
 }
 
 void PlayerCtrl::SetJoystickMove(bool isMove) {
-    if (joystick) joystick->SetMoveEnabled(isMove);
+    const RampageForm* form = GetComponent<RampageForm>();
+    if (joystick) joystick->SetMoveEnabled(isMove && !(form && form->IsActive()));
 }
 
 void PlayerCtrl::AddSpeed() {

@@ -30,6 +30,7 @@ class VirtualJoystick;
 }  // namespace eng
 class BaseEnemy;
 class CommonProgressCtrl;
+class HandCtrl;
 class PropCtrl;
 
 class PlayerCtrl : public eng::Component {
@@ -92,11 +93,34 @@ public:
     // ---- eating (PlayerCtrlEat.cpp)
     void Eat();
 
+    // ---- rampage (PlayerCtrlCombat.cpp): doubleScale 2 for kRampageTime seconds of game time
+    static constexpr float kRampageTime = 30.f;
+    float rampageLeft = 0.f;        // seconds of the running rampage still to go; 0 when none
+    void StartRampage();
+    // Counts the rampage down on game time; doubleScale drops back to 1 when it is over.
+    void TickRampage(float deltaTime);
+    // The stick's own movement of the creature, on or off. It stays off while the rampage's
+    // legs carry the body.
+    void SetJoystickMove(bool isMove);
+
+    // The run is won once every segment of the last kind is full; hasWon keeps the won panel
+    // to one showing a game.
+    bool IsRunWon() const;
+    bool hasWon = false;
+
+    // ---- the grabbing hand (PlayerCtrlHand.cpp)
+    static constexpr float kGrabRange = 12.f;   // metres from the creature to the enemy grabbed
+    static constexpr int kGrabFirstKind = 2;    // the first kind (saved modelType) that has the hand
+    eng::Ref<HandCtrl> hand;                    // the hand last sent out; in the pool once it is back
+    // True when a living enemy stands within reach of the hand and no hand is out.
+    bool CanGrab() const;
+    // Sends the hand out for the nearest living enemy within reach; nothing when none.
+    void Grab();
+
 private:
     void StateExit();
     void StateEnter();
     void SwitchAnim();
-    void SetJoystickMove(bool isMove);
     // The two ends of a full eat progress bar (PlayerCtrlEat.cpp).
     void DevourComplete();
     void EatPropComplete();

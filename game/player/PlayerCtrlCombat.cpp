@@ -19,12 +19,14 @@
 #include "engine/core/Listener.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Haptics.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/ui/VirtualJoystick.h"
 #include "game/core/DataManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/JsonConfigData.h"
 #include "game/core/PathData.h"
+#include "game/creature/RampageForm.h"
 #include "game/enemy/BaseEnemy.h"
 #include "game/framework/CommonManager.h"
 #include "game/framework/PoolManager.h"
@@ -40,6 +42,9 @@ namespace {
 const glm::vec4 kHurtTipColor(1.f, 0.92f, 0.016f, 1.f);   // yellow
 constexpr float kLookAtTime = 0.3f;                          // game seconds
 constexpr float kLevelUpDelay = 1.f;                         // real seconds before the buff cards
+constexpr float kDefeatDelay = 1.f;                          // real seconds before the result screen
+constexpr float kShakeTime = 0.25f;                          // real seconds a hit shakes the view
+constexpr float kShakeAmplitude = 0.12f;                     // metres
 constexpr float kUpgradeGlowTime = 2.8f;                     // real seconds of light before the shrink
 constexpr float kUpgradeScaleTime = 1.2f;                    // game seconds of each scale tween
 constexpr float kUpgradeShowTime = 3.f;                      // real seconds the new kind is presented
@@ -92,7 +97,27 @@ void PlayerCtrl::Atk() {
 void PlayerCtrl::AtkTakeEvent() {
     BaseEnemy* enemy = nearEnemy.Get();
     if (!enemy || enemy->states == States::Die) return;
-    enemy->GetHit(-atkValue);
+    enemy->GetHit(-atkValue * doubleScale);
+}
+
+// ---- rampage
+
+void PlayerCtrl::StartRampage() {
+    doubleScale = 2;
+    rampageLeft = kRampageTime;
+    SoundManager::GetInstance().PlaySound(PathData::Sound_AddSpeed, 1.f, false, nullptr);
+    // The rampage's form: thorned legs carry the creature while it lasts.
+    RampageForm* form = GetComponent<RampageForm>();
+    if (!form) form = gameObject()->AddComponent<RampageForm>();
+    form->Begin();
+}
+
+void PlayerCtrl::TickRampage(float deltaTime) {
+    if (rampageLeft <= 0.f) return;
+    rampageLeft = std::max(0.f, rampageLeft - deltaTime);
+    if (rampageLeft > 0.f) return;
+    doubleScale = 1;
+    if (RampageForm* form = GetComponent<RampageForm>()) form->End();
 }
 
 // ---- health
@@ -102,6 +127,11 @@ void PlayerCtrl::Hurt(int value, bool isEnterHurt) {
     // Shown even when the change itself is ignored: the player still sees the blow land.
     ui.ShowHurtEffect();
     ui.ShowCommonTips(std::to_string(value), transform()->position(), kHurtTipColor, PathData::Img_Reduce);
+    // The shake setting: the blow jolts the view, and a phone buzzes.
+    if (DataManager::GetInstance().gameData.isShake && value < 0) {
+        if (CameraControls* camera = GameManager::GetInstance()->cameraCtrl.Get()) camera->Shake(kShakeTime, kShakeAmplitude);
+        eng::Haptics::Vibrate(kShakeTime);
+    }
     SetHP(value, isEnterHurt);
 }
 
@@ -113,8 +143,12 @@ void PlayerCtrl::SetHP(int value, bool isEnterHurt) {
     DataManager::GetInstance().UpdateHP(value);
     if (isEnterHurt && value < 0 && rec.HP > 0) SwitchState(States::Hurt);
     if (GameView* hud = Hud()) hud->UpdateStatesValue(StatesValue::HP);
-    // The defeat screen (UIManager::ShowResultView(false), 1 s of real time later) hangs off this.
-    if (rec.HP == 0) SwitchState(States::Die);
+    if (rec.HP == 0) {
+        SwitchState(States::Die);
+        CommonManager::GetInstance().StartTimer(kDefeatDelay, eng::Listener<>::Of(this, [] {
+            UIManager::GetInstance().ShowResultView(false);
+        }));
+    }
 }
 
 void PlayerCtrl::Invincible(float time) {
@@ -167,10 +201,24 @@ void PlayerCtrl::UpLevel() {
     UIManager::GetInstance().IsKeepAllInput(true);
     CommonManager::GetInstance().StartTimer(kLevelUpDelay, eng::Listener<>::Of(this, [this] {
         isUp = false;
-        // The buff cards open here (UIManager::ShowView("BuffView")) and give input back when
-        // they pause the game; until then the HUD gets it back now, unless an evolution holds it.
-        if (!isUpgrade) UIManager::GetInstance().IsKeepAllInput(false);
+        UIManager& ui = UIManager::GetInstance();
+        // The level-up that fills the last segment of the last kind wins the run: the won panel
+        // comes first, and its "继续" leads on to the buff cards of this level-up.
+        if (IsRunWon() && !hasWon) {
+            hasWon = true;
+            ui.IsKeepAllInput(false);
+            ui.ShowResultView(true);
+            return;
+        }
+        ui.ShowView<BaseView>(PathData::View_BuffView);   // pauses and gives input back
     }));
+}
+
+bool PlayerCtrl::IsRunWon() const {
+    const auto& rows = JsonConfigData::monsterData;
+    const int kind = SavedPlayer().modelType;
+    if (rows.empty() || kind != static_cast<int>(rows.size()) - 1) return false;
+    return GetPlayerStar() >= rows.back().upLevel;
 }
 
 void PlayerCtrl::UpBuff(BuffType type) {

@@ -1,5 +1,6 @@
 #include "game/ui/GameView.h"
 
+#include <cmath>
 #include <string>
 
 #include <glm/vec2.hpp>
@@ -10,6 +11,7 @@
 #include "engine/ui/VirtualJoystick.h"
 #include "engine/core/Registry.h"
 #include "engine/tween/PresentationTweens.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/ads/ADTransferManager.h"
@@ -41,7 +43,9 @@ ENG_REGISTER_COMPONENT(GameView)
     .Field("runEffect", &GameView::runEffect)
     .Field("eatBtn", &GameView::eatBtn)
     .Field("upBtn", &GameView::upBtn)
-    .Field("cameraControls", &GameView::cameraControls);
+    .Field("cameraControls", &GameView::cameraControls)
+    .Field("handBtn", &GameView::handBtn)
+    .Field("rampageTime", &GameView::rampageTime);
 
 namespace {
 
@@ -183,6 +187,14 @@ void GameView::OnClick(eng::GameObject* btn) {
     } else if (name == "Map") {
         UIManager::GetInstance().ShowView<MapView>(PathData::View_MapView,
                                                    [](MapView* view) { view->UpdatePlayerPos(); });
+    } else if (name == "handBtn") {
+        if (player) player->Grab();
+    } else if (name == "setBtn") {
+        UIManager::GetInstance().ShowView<BaseView>(PathData::View_SetView);
+    } else if (name == "shopBtn") {
+        UIManager::GetInstance().ShowView<BaseView>(PathData::View_ShopView);
+    } else if (name == "rampageBtn") {
+        UIManager::GetInstance().ShowView<BaseView>(PathData::View_RampagefView);
     } else if (name == "addBtn") {
         eng::Ref<eng::Transform> target = powerGroup;
         ADTransferManager::GetInstance().ShowVideo([target] { VideoCoinReward(target.Get()); });
@@ -190,16 +202,33 @@ void GameView::OnClick(eng::GameObject* btn) {
 }
 
 void GameView::OnDrag(eng::PointerEventData& data) {
-    if (cameraControls) cameraControls->RotateCamera(data.pointerId);
+    // Not while the rampage's follow camera has the view.
+    if (cameraControls && cameraControls->enabled()) cameraControls->RotateCamera(data.pointerId);
 }
 
 void GameView::KeyboardShortcuts() {
+    UpdateLiveButtons();
     PlayerCtrl* player = GameManager::GetInstance()->playerCtrl.Get();
     if (!player) return;
     if (eng::Input::GetKeyUp(eng::KeyCode::LeftShift)) {
         player->AddSpeed();
     } else if (eng::Input::GetKey(eng::KeyCode::A)) {
         player->Atk();
+    }
+}
+
+void GameView::UpdateLiveButtons() {
+    PlayerCtrl* player = GameManager::GetInstance()->playerCtrl.Get();
+    if (rampageTime) {
+        const float left = player ? player->rampageLeft : 0.f;
+        const std::string caption = left > 0.f ? std::to_string(static_cast<int>(std::ceil(left))) + "秒" : "";
+        if (rampageTime->text != caption) rampageTime->SetText(caption);
+    }
+    if (handBtn) {
+        // The later kinds have the hand; it lights up while something stands within its reach.
+        const bool hasHand = DataManager::GetInstance().gameData.playerData.modelType >= PlayerCtrl::kGrabFirstKind;
+        if (handBtn->activeSelf() != hasHand) handBtn->SetActive(hasHand);
+        if (auto* button = handBtn->GetComponent<eng::Button>()) button->SetInteractable(player && player->CanGrab());
     }
 }
 

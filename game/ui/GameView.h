@@ -43,6 +43,8 @@ public:
     eng::Ref<eng::GameObject> eatBtn;
     eng::Ref<eng::GameObject> upBtn;      // replaces eatBtn once every segment is full
     eng::Ref<CameraControls> cameraControls;  // the orbit camera, found on "Camera" at set-up
+    eng::Ref<eng::GameObject> handBtn;    // the grab, for the kinds that have the hand
+    eng::Ref<eng::Text> rampageTime;      // seconds left of a running rampage, empty when none
 
     // Seconds of real time the health bar takes to reach a new value.
     static constexpr float kHpTweenTime = 0.5f;
@@ -75,6 +77,8 @@ public:
 private:
     // Left Shift released: run or walk; A held: attack. The keyboard's run and attack buttons.
     void KeyboardShortcuts();
+    // The per-frame parts of the surface that follow the creature: the rampage countdown.
+    void UpdateLiveButtons();
     // The monster table row of the saved kind, or nullptr (logged) when the table lacks it.
     const MonsterData* CurrentRow() const;
     bool IsLastKind() const;

@@ -26,6 +26,7 @@
 #include "game/framework/SoundManager.h"
 #include "game/ui/CommonProgressCtrl.h"
 #include "game/ui/CommonTipCtrl.h"
+#include "game/ui/ResultView.h"
 #include "game/ui/ToastCtrl.h"
 #include "game/ui/UIManager.h"
 
@@ -195,10 +196,10 @@ CommonProgressCtrl* UIManager::ShowProgress(float time, std::function<void()> ca
     return bar;
 }
 
-void UIManager::ShowResultView([[maybe_unused]] bool isWin) {
+void UIManager::ShowResultView(bool isWin) {
     GameManager::GetInstance()->SetGameState(GameState::Finsh);
-    // Opened as a plain view: the result screen fills itself from isWin once it has its own class.
-    ShowView<BaseView>(PathData::View_ResultView);
+    // Filled before its show, so it opens on the right panel.
+    ShowView<ResultView>(PathData::View_ResultView, [isWin](ResultView* view) { view->InitView(isWin); });
 }
 
 void UIManager::ShowMoveProp(glm::vec3 pos, glm::vec2 targetPos, const std::string& imgPath, int nums,

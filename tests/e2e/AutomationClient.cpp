@@ -32,11 +32,16 @@ AutomationClient::AutomationClient(std::vector<std::string> extraArgs)
     EXPECT_TRUE(process_.isRunning()) << process_.startError();
 }
 
+AutomationClient::AutomationClient(const std::filesystem::path& sharedDataDir, std::vector<std::string> extraArgs)
+    : dataDir_(sharedDataDir), ownsDataDir_(false), process_(TARSUVO_BINARY, SessionArgs(dataDir_, std::move(extraArgs))) {
+    EXPECT_TRUE(process_.isRunning()) << process_.startError();
+}
+
 AutomationClient::~AutomationClient() {
     process_.CloseInput();
     process_.Wait();
     std::error_code error;
-    if (!dataDir_.empty()) std::filesystem::remove_all(dataDir_, error);
+    if (ownsDataDir_ && !dataDir_.empty()) std::filesystem::remove_all(dataDir_, error);
 }
 
 nlohmann::json AutomationClient::Ask(const nlohmann::json& command) { return AskLine(command.dump()); }

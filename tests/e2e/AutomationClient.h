@@ -18,6 +18,9 @@ namespace eng::test {
 class AutomationClient {
 public:
     explicit AutomationClient(std::vector<std::string> extraArgs = {});
+    // A session on a data folder of the caller's, which outlives it: a second session on the
+    // same folder starts the game again on the saved game of the first.
+    AutomationClient(const std::filesystem::path& sharedDataDir, std::vector<std::string> extraArgs);
     ~AutomationClient();
     AutomationClient(const AutomationClient&) = delete;
     AutomationClient& operator=(const AutomationClient&) = delete;
@@ -41,6 +44,7 @@ public:
 
 private:
     std::filesystem::path dataDir_;
+    bool ownsDataDir_ = true;
     ChildProcess process_;
 };
 

@@ -33,12 +33,14 @@ TEST(AutomationSession, StepsTheClocksOnlyOnCommandAndAnswersEveryLine) {
     EXPECT_EQ(state["gameTime"], 0.0);
     EXPECT_EQ(state["timeScale"], 1.0);
 
-    json step = game.Ask({{"cmd", "step"}, {"seconds", 2.5}});
+    // (A second in, before the loading screen hands over to the start screen, which pauses the
+    // game clock.)
+    json step = game.Ask({{"cmd", "step"}, {"seconds", 1.0}});
     EXPECT_EQ(step["ok"], true);
-    EXPECT_NEAR(step.value("realTime", -1.0), 2.5, 1e-9);
-    EXPECT_NEAR(step.value("gameTime", -1.0), 2.5, 1e-9);
+    EXPECT_NEAR(step.value("realTime", -1.0), 1.0, 1e-9);
+    EXPECT_NEAR(step.value("gameTime", -1.0), 1.0, 1e-9);
 
-    step = game.Ask({{"cmd", "step"}, {"seconds", 0.5}});
+    step = game.Ask({{"cmd", "step"}, {"seconds", 2.0}});
     EXPECT_NEAR(step.value("realTime", -1.0), 3.0, 1e-9);
 
     state = game.Ask({{"cmd", "state"}});

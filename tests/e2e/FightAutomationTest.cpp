@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -29,6 +32,10 @@ protected:
     }
     json Saved() { return Ok({{"cmd", "save"}})["save"]["playerData"]; }
     int Coins() { return Ok({{"cmd", "save"}})["save"].value("coins", -1); }
+    bool IsOpen(const std::string& view) {
+        const json views = Ok({{"cmd", "views"}})["views"];
+        return views.is_array() && std::find(views.begin(), views.end(), view) != views.end();
+    }
 
     AutomationClient game;
 };
@@ -80,13 +87,24 @@ TEST_F(FightAutomationTest, WalkKillGetPaidDevourAndDie) {
     EXPECT_EQ(fed.value("Level", -1), 2);
     EXPECT_FALSE(Ok({{"cmd", "find"}, {"name", "eatBtn"}})["active"].get<bool>());
 
+    // The level-up ends on the buff cards and the summary, which pause the game until closed.
+    Step(1.2);
+    ASSERT_TRUE(IsOpen("BuffView"));
+    Step(1.2);   // the cards turn over
+    Ok({{"cmd", "tap"}, {"name", "card_1"}});
+    Step(1.2);
+    ASSERT_TRUE(IsOpen("UpgradeView"));
+    Ok({{"cmd", "tap"}, {"name", "closeBtn"}});
+    Step(0.5);
+    ASSERT_FALSE(IsOpen("UpgradeView"));
+
     // A second monster comes for the creature and bites until its health is gone.
-    Step(1.5);  // the level-up hands the touches back after a second
+    const int maxHP = Saved().value("maxHP", 0);
     Ok({{"cmd", "spawn"}, {"kind", "DaXie"}, {"x", 0}, {"z", 9}});
     bool wasHurt = false;
     for (int i = 0; i < 80 && Player()["state"] != "Die"; ++i) {
         Step(0.25);
-        wasHurt = wasHurt || Saved().value("HP", 0) < fed.value("maxHP", 0);
+        wasHurt = wasHurt || Saved().value("HP", 0) < maxHP;
     }
     EXPECT_TRUE(wasHurt);
     EXPECT_EQ(Player()["state"], "Die");

@@ -101,6 +101,16 @@ TEST_F(UiCommandsTest, TapTakesTheFirstActiveInteractableOneOfThatName) {
     EXPECT_TRUE(toggle->isOn) << "a toggle taps too";
 }
 
+TEST_F(UiCommandsTest, TapPrefersTheButtonOfThatNameAFingerCanReach) {
+    // A dialog's close button over a screen that has one too, covered by the dialog.
+    Button* under = MakeButton("closeBtn", {0, 0});
+    Panel("dialog", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {500, 400}});
+    Button* onTop = MakeButton("closeBtn", {100, 100});
+    ASSERT_EQ(Ask({{"cmd", "tap"}, {"name", "closeBtn"}})["ok"], true);
+    EXPECT_THAT(clicked, ElementsAre(onTop));
+    (void)under;
+}
+
 TEST_F(UiCommandsTest, TapRefusesWhatAFingerCouldNotClick) {
     Button* locked = MakeButton("upBtn", {0, 0});
     locked->interactable = false;

@@ -234,3 +234,27 @@ TEST_F(BornAreaTest, StopBornOnAFillingAreaStopsItsSpawning) {
 }
 
 }  // namespace
+
+// Behind the start and selection screens no game runs: an area next to the creature stays
+// asleep, and leaving a game for the start screen puts a full area to sleep with its monsters
+// hidden at once, even while the start screen has the world paused.
+TEST_F(BornAreaTest, AreasSleepWhileNoGameRunsAndTheBackToMainPutsThemToSleepAtOnce) {
+    BornAreaCtrl* area = MakeArea({0.f, 0.f, 10.f}, 3);
+    gameLoop->isPlaying = false;
+    PlaceAtDistance(area, 10.f);
+    RunFor(1.0);
+    EXPECT_FALSE(area->isVisible) << "no game runs: the area must not wake";
+    EXPECT_TRUE(area->enemyList.empty());
+
+    gameLoop->isPlaying = true;
+    ASSERT_TRUE(FillTo(area, 3));
+    eng::Time::SetTimeScale(0.f);   // the start screen pauses the world
+    GameManager::GetInstance()->BackMain();
+    EXPECT_FALSE(area->isVisible);
+    EXPECT_FALSE(gameLoop->isPlaying);
+    Frames(2);
+    EXPECT_EQ(ActiveCount(area), 0) << "no monster of the left game may stand next to the creature";
+    eng::Time::SetTimeScale(1.f);
+    RunFor(1.0);
+    EXPECT_FALSE(area->isVisible) << "asleep until the next game starts";
+}

@@ -13,6 +13,7 @@
 #include "game/player/CameraControls.h"
 #include "game/ui/MapCtrl.h"
 #include "game/ui/MapView.h"
+#include "game/ui/UIManager.h"
 #include "tests/fixtures/fight/PlayerWorld.h"
 
 namespace {
@@ -66,15 +67,16 @@ TEST_F(HudWiringTest, ActionButtonsDriveTheCreature) {
     ASSERT_TRUE(Tap("speedBtn"));
     EXPECT_FALSE(player->isRun);
 
-    const int before = Saved().exValue;
-    ASSERT_TRUE(Tap("exBtn"));
-    EXPECT_EQ(Saved().exValue, before + kEx0) << "one segment's worth";
-    RunFor(1.1);  // the level-up it brought holds the touches for a second
-
     AddEnemyFarAway();
     ASSERT_TRUE(Tap("atkBtn"));
     Frame();
     EXPECT_EQ(player->playerState, States::Atk);
+
+    const int before = Saved().exValue;
+    ASSERT_TRUE(Tap("exBtn"));
+    EXPECT_EQ(Saved().exValue, before + kEx0) << "one segment's worth";
+    EXPECT_TRUE(RunUntil([] { return UIManager::GetInstance().viewDic.contains(PathData::View_BuffView); }, 1.5))
+        << "the level-up it brought ends on the buff cards";
 }
 
 TEST_F(HudWiringTest, TheEvolveButtonStartsTheEvolutionAndHidesItself) {

@@ -21,6 +21,7 @@
 #include "game/player/CameraControls.h"
 #include "game/ui/CommonTipCtrl.h"
 #include "game/ui/MonsterMsgCtrl.h"
+#include "game/ui/UIManager.h"
 #include "tests/fixtures/fight/PlayerWorld.h"
 
 namespace {
@@ -79,6 +80,16 @@ protected:
         controls->TargetBody = playerObject;
         GameManager::GetInstance()->cameraCtrl = controls;
         return controls;
+    }
+
+    // A level-up ends on the buff cards a second later, which pause the game: this waits for
+    // them and puts them away unchosen, so the game plays on.
+    bool DismissBuffCards() {
+        UIManager& ui = UIManager::GetInstance();
+        if (!RunUntil([&] { return ui.viewDic.contains(PathData::View_BuffView); }, 2.0)) return false;
+        ui.HideView(PathData::View_BuffView);
+        RunFor(0.3);   // the closing shrink
+        return GameManager::GetInstance()->CheckGameState(GameState::Play);
     }
 
     eng::GameObject* pivot = nullptr;
@@ -315,7 +326,9 @@ TEST_F(PlayerCombatTest, EachGainAddsAtMostOneStepScaledByTheExperienceBuff) {
         EXPECT_EQ(player->GetPlayerLv(), c.level) << what;
         EXPECT_EQ(Saved().Level, c.isLevelUp ? startLevel + 1 : startLevel) << what;
         EXPECT_EQ(player->isUp, c.isLevelUp) << what;
-        RunFor(1.1);   // the level-up's second runs out
+        if (c.isLevelUp) {
+            EXPECT_TRUE(DismissBuffCards()) << what;
+        }
     }
 }
 
@@ -335,10 +348,16 @@ TEST_F(PlayerCombatTest, ALevelUpRaisesTheLevelAndHoldsInputForOneSecond) {
     EXPECT_EQ(Saved().Level, 2) << "one level-up at a time";
     RunUntilAt(start, 0.95);
     EXPECT_TRUE(player->isUp);
+    EXPECT_FALSE(UIManager::GetInstance().IsViewOpenOrLoading(PathData::View_BuffView));
     RunUntilAt(start, 1.05);
     EXPECT_FALSE(player->isUp);
-    EXPECT_TRUE(IsInputOn());
+    EXPECT_TRUE(UIManager::GetInstance().IsViewOpenOrLoading(PathData::View_BuffView))
+        << "the second is up: the buff cards come";
+    RunFor(0.2);
+    EXPECT_TRUE(GameManager::GetInstance()->CheckGameState(GameState::Stop)) << "the cards pause the game";
 
+    ASSERT_TRUE(DismissBuffCards());
+    EXPECT_TRUE(IsInputOn());
     player->UpdateExp(1);
     EXPECT_EQ(Saved().Level, 3) << "the next gain catches up by one";
 }
@@ -488,6 +507,57 @@ TEST_F(PlayerCombatTest, TwoRequestsForOneEffectWhileItLoadsShowOneAndPoolTheOth
     ASSERT_TRUE(player->effectDic[kAtkEffect]);
     EXPECT_TRUE(player->effectDic[kAtkEffect]->activeSelf());
     EXPECT_EQ(Named(kAtkEffect).size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// The rampage: doubled blows for thirty seconds of game time, which a pause does not use up.
+TEST_F(PlayerCombatTest, ARampageDoublesTheBlowsForThirtyGameSeconds) {
+    Build(MonsterType::Fuzhu);
+    player->StartRampage();
+    EXPECT_EQ(player->doubleScale, 2);
+    BaseEnemy* enemy = SpawnEnemy(glm::vec3(0.5f, 0.f, 0.f));
+    ASSERT_NE(enemy, nullptr);
+    player->Atk();
+    PlayOutAttack();
+    EXPECT_EQ(enemy->hp, std::max(0, kHp0 - 2 * player->atkValue));
+
+    eng::Time::SetTimeScale(0.f);
+    RunFor(40.0);
+    EXPECT_EQ(player->doubleScale, 2) << "a paused world does not use the rampage up";
+    eng::Time::SetTimeScale(1.f);
+    RunFor(PlayerCtrl::kRampageTime - 3.0);
+    EXPECT_EQ(player->doubleScale, 2);
+    RunFor(3.0);
+    EXPECT_EQ(player->doubleScale, 1);
+    EXPECT_EQ(player->rampageLeft, 0.f);
+}
+
+// With the shake setting on, a blow jolts the orbit camera for a quarter second and then leaves
+// it where the same blow without the shake leaves it; with the setting off it never shakes.
+TEST_F(PlayerCombatTest, TheShakeSettingJoltsTheCameraOnABlow) {
+    glm::vec3 jolted[2];
+    glm::vec3 settled[2];
+    for (const bool isShake : {false, true}) {
+        Build(MonsterType::Fuzhu);
+        CameraControls* camera = MakeCameraRig(0.f);
+        DataManager::GetInstance().gameData.isShake = isShake;
+        Frames(2);
+        player->Hurt(-1, false);
+        Frame();
+        EXPECT_EQ(camera->IsShaking(), isShake);
+        Frames(3);
+        jolted[isShake ? 1 : 0] = camera->transform()->position();
+        RunFor(0.4);
+        EXPECT_FALSE(camera->IsShaking());
+        settled[isShake ? 1 : 0] = camera->transform()->position();
+        eng::Destroy(pivot);
+        Frame();
+    }
+    EXPECT_GT(glm::distance(jolted[0], jolted[1]), 1e-3f) << "the view must visibly jolt";
+    EXPECT_LT(glm::distance(settled[0], settled[1]), 1e-3f) << "the jolt is taken off again";
 }
 
 }  // namespace

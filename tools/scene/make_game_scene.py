@@ -1048,6 +1048,9 @@ def player_object():
         {"type": "CharacterController", "radius": 0.4, "height": 1.2, "center": [0, 0.6, 0]},
         {"type": "SphereCollider", "isTrigger": True, "radius": 1.6, "center": [0, 0.6, 0]},
         {"type": "TriggerArea"},
+        # The rampage's form: thorned legs carry the creature, through this movement (off until then).
+        {"type": "Movement", "enabled": False, "height": 0.05, "cameraName": "Camera"},
+        {"type": "RampageForm"},
     ])
 
 
@@ -1061,6 +1064,8 @@ def camera_rig():
             {"type": "CameraControls", "TargetBody": {"ref": "Player"}, "CameraPivot": {"ref": "CameraPivot"},
              "Origin": {"ref": "CameraPivot/Origin"}, "TargetBodyRotateLerp": 8, "rotateSpeed": 1},
             {"type": "OutlineEffect"},
+            # The follow camera of the rampage's form, which takes the view while the legs run.
+            {"type": "CameraCtrl", "enabled": False},
         ]),
         node("Origin", (0, 0.5, -3.5)),
     ])

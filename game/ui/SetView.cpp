@@ -1,0 +1,106 @@
+#include "game/ui/SetView.h"
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "game/ads/ADTransferManager.h"
+#include "game/core/DataManager.h"
+#include "game/core/GameManager.h"
+#include "game/core/PathData.h"
+#include "game/framework/SoundManager.h"
+#include "game/ui/StartView.h"
+#include "game/ui/UIManager.h"
+
+ENG_REGISTER_COMPONENT(SetView)
+    .Field("blackBg", &SetView::blackBg)
+    .Field("view", &SetView::view)
+    .Field("musicToggle", &SetView::musicToggle)
+    .Field("soundToggle", &SetView::soundToggle)
+    .Field("shakeToggle", &SetView::shakeToggle);
+
+void SetView::OnEnable() { ADTransferManager::GetInstance().ShowInterstitial(); }
+
+void SetView::OnShow() {
+    GameManager::GetInstance()->SetGameState(GameState::Stop);
+    NormalShowAction(blackBg.Get(), view.Get());
+    // Set as a player would set them: a switch that differs from the template reports its
+    // change like a tap.
+    const GameData& saved = DataManager::GetInstance().gameData;
+    if (musicToggle) musicToggle->SetIsOn(saved.isPlayMusic);
+    if (soundToggle) soundToggle->SetIsOn(saved.isPlaySound);
+    if (shakeToggle) shakeToggle->SetIsOn(saved.isShake);
+    // The credit starts hidden again on every opening.
+    for (const char* name : {"logoBtn_2", "logoBtn_3", "logoBtn_4", "logo"}) {
+        if (eng::GameObject* part = Part(name)) part->SetActive(false);
+    }
+}
+
+void SetView::OnClick(eng::GameObject* btn) {
+    BaseView::OnClick(btn);
+    const std::string& name = btn->name;
+    if (name == "closeBtn") {
+        UIManager::GetInstance().HideView(gameObject()->name);
+    } else if (name == "backBtn") {
+        BackToStart();
+    } else if (name == "logoBtn_1") {
+        ShowPart("logoBtn_2");
+    } else if (name == "logoBtn_2") {
+        ShowPart("logoBtn_3");
+    } else if (name == "logoBtn_3") {
+        ShowPart("logoBtn_4");
+    } else if (name == "logoBtn_4") {
+        ShowPart("logo");
+        ShowCredit();
+    }
+}
+
+void SetView::OnValueChanged(const std::string& toggleName, bool value) {
+    BaseView::OnValueChanged(toggleName, value);
+    if (toggleName == "musicToggle") {
+        SoundManager::GetInstance().ChangeMusicState(value);
+    } else if (toggleName == "soundToggle") {
+        SoundManager::GetInstance().ChangeSoundState(value);
+    } else if (toggleName == "shakeToggle") {
+        eng::Log::Info("SetView", std::string("shake ") + (value ? "on" : "off"));
+        DataManager::GetInstance().SetShake(value);
+    }
+}
+
+void SetView::OnHide() {
+    BaseView::OnHide();
+    NormalHideAction(blackBg.Get(), view.Get());
+}
+
+void SetView::BackToStart() {
+    UIManager& ui = UIManager::GetInstance();
+    ui.HideView(gameObject()->name);   // the world runs again
+    ui.ShowView<StartView>(PathData::View_StartView);
+    GameManager* manager = GameManager::GetInstance();
+    manager->BackMain();
+    manager->preState = GameState::Play;
+}
+
+eng::GameObject* SetView::Part(const char* name) const {
+    eng::Transform* t = transform()->Find(name);
+    if (!t) eng::Log::Error("SetView", std::string("the template has no \"") + name + "\" under its root");
+    return t ? t->gameObject() : nullptr;
+}
+
+void SetView::ShowPart(const char* name) const {
+    if (eng::GameObject* part = Part(name)) part->SetActive(true);
+}
+
+void SetView::ShowCredit() const {
+    eng::Transform* back = view ? view->transform()->Find("setBg/backBtn") : nullptr;
+    eng::Text* caption = back && back->childCount() > 0 ? back->GetChild(0)->gameObject()->GetComponent<eng::Text>() : nullptr;
+    if (!caption) {
+        eng::Log::Error("SetView", "no caption to credit: the back button is \"view/setBg/backBtn\" with a text as its first child");
+        return;
+    }
+    caption->SetText(kCredit);
+}

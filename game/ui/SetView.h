@@ -1,0 +1,40 @@
+#pragma once
+// The settings, opened from the HUD over the paused world: music, sound and shake switches read
+// from and stored in the saved game, a way back to the start screen, and a hidden credit: the
+// little marks "logoBtn_1" .. "logoBtn_4" around the dialog, tapped in turn, reveal one another
+// and finally the studio's logo, and the back button then carries the studio's credit.
+//   UIManager::GetInstance().ShowView<SetView>(PathData::View_SetView);
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "game/ui/BaseView.h"
+
+namespace eng {
+class Image;
+class Toggle;
+}  // namespace eng
+
+class SetView : public BaseView {
+public:
+    eng::Ref<eng::Image> blackBg;
+    eng::Ref<eng::GameObject> view;
+    eng::Ref<eng::Toggle> musicToggle;
+    eng::Ref<eng::Toggle> soundToggle;
+    eng::Ref<eng::Toggle> shakeToggle;
+
+    static constexpr const char* kCredit = "制作：Tarsuvo 工作室";
+
+    void OnEnable() override;
+
+    void OnShow() override;
+    void OnClick(eng::GameObject* btn) override;
+    void OnValueChanged(const std::string& toggleName, bool value) override;
+    void OnHide() override;
+
+private:
+    // A child of the view's own root object by name, or nullptr.
+    eng::GameObject* Part(const char* name) const;
+    void ShowPart(const char* name) const;
+    void ShowCredit() const;
+    void BackToStart();
+};

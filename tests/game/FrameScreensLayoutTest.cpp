@@ -1,0 +1,179 @@
+// The frame screens laid out on landscape phones from 16:9 to 21:9: every dialog on the screen
+// and within its safe middle, every button and switch big enough for a thumb and clear of every
+// other, and every caption inside its box, with every part of a screen shown that can show.
+
+#include <algorithm>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <gtest/gtest.h>
+
+#include "engine/core/RectTransform.h"
+#include "engine/core/Screen.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "game/core/PathData.h"
+#include "game/ui/BaseView.h"
+#include "game/ui/SetView.h"
+#include "tests/fixtures/screens/ScreensWorld.h"
+
+namespace {
+
+using tarsuvo_test::ScreensWorld;
+
+// Layout units of the 1920x1080 reference.
+constexpr float kMinTouch = 100.f;                // a touch target's short side
+constexpr glm::vec2 kSafeDialog{1800.f, 1000.f};  // what a dialog may cover, centred
+
+struct Box {
+    std::string name;
+    glm::vec2 min, max;   // screen pixels
+
+    glm::vec2 size() const { return max - min; }
+    bool Overlaps(const Box& o) const {
+        constexpr float kSlack = 0.5f;  // edges that touch do not overlap
+        return min.x < o.max.x - kSlack && o.min.x < max.x - kSlack && min.y < o.max.y - kSlack &&
+               o.min.y < max.y - kSlack;
+    }
+};
+
+Box ScreenBox(eng::GameObject* go) {
+    glm::vec3 corners[4];
+    go->GetComponent<eng::RectTransform>()->GetWorldCorners(corners);
+    Box box{go->name, glm::vec2(corners[0]), glm::vec2(corners[0])};
+    for (const glm::vec3& c : corners) {
+        box.min = glm::min(box.min, glm::vec2(c));
+        box.max = glm::max(box.max, glm::vec2(c));
+    }
+    return box;
+}
+
+struct Screen {
+    const char* view;   // the view, or "ResultView" with its panel
+    bool isWin;         // for the result screen: the won panel
+    int width;
+};
+void PrintTo(const Screen& s, std::ostream* out) {
+    *out << s.view << (s.isWin ? " (won)" : "") << " at " << s.width << "x1080";
+}
+
+class FrameScreensLayoutTest : public ScreensWorld, public ::testing::WithParamInterface<Screen> {
+protected:
+    FrameScreensLayoutTest() {
+        eng::Screen::SetSize(GetParam().width, 1080);
+        canvasObject->GetComponent<eng::Canvas>()->Refresh();
+        Game().isFirst = false;   // the start screen with its continue button
+    }
+    float Scale() const { return canvasObject->GetComponent<eng::Canvas>()->scaleFactor(); }
+
+    // The view up and settled, with everything it can show shown.
+    BaseView* OpenFully() {
+        const std::string name = GetParam().view;
+        if (name == PathData::View_ResultView) {
+            Ui().ShowResultView(GetParam().isWin);
+        } else {
+            Ui().ShowView<BaseView>(name);
+        }
+        if (!RunUntil([&] { return IsOpen(name); })) return nullptr;
+        RunFor(kShakeOver);
+        BaseView* view = Ui().GetView<BaseView>(name);
+        if (name == PathData::View_SetView) {
+            for (const char* part : {"logoBtn_2", "logoBtn_3", "logoBtn_4", "logo"}) {
+                view->transform()->Find(part)->gameObject()->SetActive(true);
+            }
+        }
+        return view;
+    }
+
+    void ExpectOnScreen(const Box& box) const {
+        EXPECT_GE(box.min.x, -0.5f) << box.name;
+        EXPECT_GE(box.min.y, -0.5f) << box.name;
+        EXPECT_LE(box.max.x, static_cast<float>(GetParam().width) + 0.5f) << box.name;
+        EXPECT_LE(box.max.y, 1080.f + 0.5f) << box.name;
+    }
+};
+
+TEST_P(FrameScreensLayoutTest, TheDialogFitsAndItsControlsAreBigAndApart) {
+    BaseView* view = OpenFully();
+    ASSERT_NE(view, nullptr);
+
+    eng::Transform* dialog = view->transform()->Find("view");
+    ASSERT_NE(dialog, nullptr);
+    const Box body = ScreenBox(dialog->gameObject());
+    ExpectOnScreen(body);
+    const glm::vec2 middle(static_cast<float>(GetParam().width) * 0.5f, 540.f);
+    // A full-screen title page is its own safe area; a dialog keeps inside the middle.
+    if (body.size().x < static_cast<float>(GetParam().width) - 1.f) {
+        EXPECT_LE(body.size().x, kSafeDialog.x * Scale() + 0.5f);
+        EXPECT_LE(body.size().y, kSafeDialog.y * Scale() + 0.5f);
+        EXPECT_NEAR((body.min.x + body.max.x) * 0.5f, middle.x, 0.5f) << "centred";
+        EXPECT_NEAR((body.min.y + body.max.y) * 0.5f, middle.y, 0.5f) << "centred";
+    }
+
+    std::vector<Box> controls;
+    for (eng::Button* button : view->gameObject()->GetComponentsInChildren<eng::Button>(false)) {
+        controls.push_back(ScreenBox(button->gameObject()));
+    }
+    for (eng::Toggle* toggle : view->gameObject()->GetComponentsInChildren<eng::Toggle>(false)) {
+        controls.push_back(ScreenBox(toggle->gameObject()));
+    }
+    ASSERT_FALSE(controls.empty());
+    if (std::string(GetParam().view) == PathData::View_SetView) {
+        controls.push_back(ScreenBox(view->transform()->Find("logo")->gameObject()));
+    }
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        ExpectOnScreen(controls[i]);
+        EXPECT_GE(std::min(controls[i].size().x, controls[i].size().y), kMinTouch * Scale() - 0.5f) << controls[i].name;
+        for (std::size_t j = i + 1; j < controls.size(); ++j) {
+            EXPECT_FALSE(controls[i].Overlaps(controls[j])) << controls[i].name << " overlaps " << controls[j].name;
+        }
+    }
+}
+
+TEST_P(FrameScreensLayoutTest, EveryCaptionFitsItsBoxEvenTheLongestOnes) {
+    BaseView* view = OpenFully();
+    ASSERT_NE(view, nullptr);
+    // The longest texts these screens put up while they are open.
+    if (std::string(GetParam().view) == PathData::View_SetView) {
+        view->transform()->Find("view/setBg/backBtn")->GetChild(0)->gameObject()->GetComponent<eng::Text>()->SetText(
+            SetView::kCredit);
+    }
+    for (eng::Text* text : view->gameObject()->GetComponentsInChildren<eng::Text>(false)) {
+        if (text->text.empty()) continue;
+        if (text->gameObject()->name == "countText") text->SetText("X99999");
+        const eng::Rect rect = text->rectTransform()->rect();
+        if (text->isWrapping) {
+            EXPECT_LE(text->preferredHeight(), rect.height + 0.5f) << text->gameObject()->name << ": " << text->text;
+        } else {
+            EXPECT_LE(text->preferredWidth(), rect.width + 0.5f) << text->gameObject()->name << ": " << text->text;
+        }
+        EXPECT_LE(static_cast<float>(text->fontSize), rect.height + 0.5f) << text->gameObject()->name;
+    }
+}
+
+std::vector<Screen> AllScreens() {
+    std::vector<Screen> out;
+    for (const int width : {1920, 2520}) {
+        out.push_back({PathData::View_StartView, false, width});
+        out.push_back({PathData::View_SetView, false, width});
+        out.push_back({PathData::View_ResultView, false, width});
+        out.push_back({PathData::View_ResultView, true, width});
+        out.push_back({PathData::View_AddView, false, width});
+        out.push_back({PathData::View_RampagefView, false, width});
+    }
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, FrameScreensLayoutTest, ::testing::ValuesIn(AllScreens()),
+                         [](const ::testing::TestParamInfo<Screen>& info) {
+                             return std::string(info.param.view) + (info.param.isWin ? "Won" : "") + "_" +
+                                    std::to_string(info.param.width);
+                         });
+
+}  // namespace
