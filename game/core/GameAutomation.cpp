@@ -48,7 +48,13 @@ void GameAutomation::Register() {
         UIManager& ui = UIManager::GetInstance();
         if (!ui.canvas) throw eng::AutomationError("show: the scene has no \"Canvas\" for views");
         if (ui.IsViewOpenOrLoading(name)) throw eng::AutomationError("show: " + name + " is already open");
-        ui.ShowView<BaseView>(name);
+        if (name == PathData::View_ResultView) {
+            // The result screen shows one of its panels, as the game opens it: "win" picks which.
+            const auto win = command.find("win");
+            ui.ShowResultView(win != command.end() && win->is_boolean() && win->get<bool>());
+        } else {
+            ui.ShowView<BaseView>(name);
+        }
         return json{{"view", name}};
     });
 

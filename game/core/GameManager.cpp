@@ -117,8 +117,10 @@ void GameManager::CreateEnemy(eng::Transform* enemyParent) {
 void GameManager::BackMain() {
     enemys.clear();
     ++spawnGeneration;
-    // Nothing of the left game may reach the creature behind the start screen.
+    // Nothing of the left game may reach the creature behind the start screen, and nothing of
+    // it goes on there.
     BornAreaCtrl::SleepAll();
+    if (playerCtrl) playerCtrl->StopRampage();
     eng::GameObject* bigScene = eng::GameObject::Find("BigScene");
     GameCtrl* loop = bigScene ? bigScene->GetComponent<GameCtrl>() : nullptr;
     if (!loop) {

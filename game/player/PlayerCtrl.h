@@ -97,6 +97,8 @@ public:
     static constexpr float kRampageTime = 30.f;
     float rampageLeft = 0.f;        // seconds of the running rampage still to go; 0 when none
     void StartRampage();
+    // Ends a running rampage at once (the game is left for the start screen).
+    void StopRampage();
     // Counts the rampage down on game time; doubleScale drops back to 1 when it is over.
     void TickRampage(float deltaTime);
     // The stick's own movement of the creature, on or off. It stays off while the rampage's

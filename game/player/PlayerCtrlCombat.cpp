@@ -115,7 +115,11 @@ void PlayerCtrl::StartRampage() {
 void PlayerCtrl::TickRampage(float deltaTime) {
     if (rampageLeft <= 0.f) return;
     rampageLeft = std::max(0.f, rampageLeft - deltaTime);
-    if (rampageLeft > 0.f) return;
+    if (rampageLeft == 0.f) StopRampage();
+}
+
+void PlayerCtrl::StopRampage() {
+    rampageLeft = 0.f;
     doubleScale = 1;
     if (RampageForm* form = GetComponent<RampageForm>()) form->End();
 }

@@ -561,3 +561,45 @@ TEST_F(PlayerCombatTest, TheShakeSettingJoltsTheCameraOnABlow) {
 }
 
 }  // namespace
+
+namespace {
+
+// A death brings up the lost panel of the result screen a second of real time later, with the
+// game finished behind it.
+TEST_F(PlayerCombatTest, TheResultScreenComesASecondAfterTheDeath) {
+    Build(MonsterType::Fuzhu);
+    const double start = RealNow();
+    player->Hurt(-kHp0, true);
+    ASSERT_EQ(player->playerState, States::Die);
+    UIManager& ui = UIManager::GetInstance();
+    RunUntilAt(start, 0.95);
+    EXPECT_FALSE(ui.IsViewOpenOrLoading(PathData::View_ResultView));
+    ASSERT_TRUE(RunUntil([&] { return ui.viewDic.contains(PathData::View_ResultView); }, 1.0));
+    EXPECT_TRUE(GameManager::GetInstance()->CheckGameState(GameState::Finsh));
+    eng::Transform* screen = ui.viewDic[PathData::View_ResultView]->transform();
+    ASSERT_NE(screen->Find("view/failView"), nullptr);
+    EXPECT_TRUE(screen->Find("view/failView")->gameObject()->activeSelf()) << "the lost panel";
+    EXPECT_FALSE(screen->Find("view/winView")->gameObject()->activeSelf());
+}
+
+// The level-up that fills the last segment of the last kind wins the run: the won panel comes
+// in place of the buff cards (its "继续" leads on to them).
+TEST_F(PlayerCombatTest, FillingTheLastKindWinsTheRun) {
+    Saved().modelType = 1;
+    Build(MonsterType::DaXie);   // the table's last kind
+    ASSERT_FALSE(player->IsRunWon());
+    Saved().exValue = kEx1 * kUp1;   // one step short of full
+    Saved().Level = player->GetPlayerLv();
+    player->UpdateExp(kEx1);
+    ASSERT_TRUE(player->IsRunWon());
+    UIManager& ui = UIManager::GetInstance();
+    ASSERT_TRUE(RunUntil([&] { return ui.viewDic.contains(PathData::View_ResultView); }, 1.5));
+    EXPECT_FALSE(ui.IsViewOpenOrLoading(PathData::View_BuffView)) << "the won panel comes first";
+    EXPECT_TRUE(player->hasWon);
+    eng::Transform* screen = ui.viewDic[PathData::View_ResultView]->transform();
+    EXPECT_TRUE(screen->Find("view/winView")->gameObject()->activeSelf()) << "the won panel";
+    RunFor(1.1);   // the panel's opening
+    EXPECT_TRUE(IsInputOn()) << "the level-up's block is lifted for the panel";
+}
+
+}  // namespace

@@ -13,6 +13,7 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Layers.h"
+#include "game/core/GameCtrl.h"
 #include "game/creature/Mimic.h"
 #include "game/creature/Movement.h"
 #include "game/creature/RampageForm.h"
@@ -103,6 +104,26 @@ TEST_F(RampageFormTest, LegsCarryTheCreatureForTheRampageAndGoWithIt) {
     EXPECT_FALSE(follow->enabled());
     EXPECT_TRUE(orbit->enabled()) << "the orbit camera has the view again";
     EXPECT_TRUE(stick->isMove) << "and the stick moves the creature again";
+}
+
+}  // namespace
+
+namespace {
+
+// Leaving the game for the start screen ends a rampage at once: nothing of it runs on there.
+TEST_F(RampageFormTest, BackToTheStartScreenEndsTheRampage) {
+    Build(MonsterType::Fuzhu);
+    MakeJoystick();
+    eng::GameObject::Create("BigScene")->AddComponent<GameCtrl>();
+    Frames(2);
+    player->StartRampage();
+    form = playerObject->GetComponent<RampageForm>();
+    ASSERT_TRUE(form && form->IsActive());
+    GameManager::GetInstance()->BackMain();
+    EXPECT_FALSE(form->IsActive());
+    EXPECT_EQ(player->doubleScale, 1);
+    EXPECT_EQ(player->rampageLeft, 0.f);
+    EXPECT_TRUE(orbit->enabled());
 }
 
 }  // namespace
