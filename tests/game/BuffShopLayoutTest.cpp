@@ -22,6 +22,7 @@
 #include "game/ui/ShopView.h"
 #include "game/ui/SingleBuffView.h"
 #include "game/ui/UpgradeView.h"
+#include "tests/fixtures/game/ScreenBox.h"
 #include "tests/game/BuffShopWorld.h"
 
 namespace {
@@ -29,33 +30,8 @@ namespace {
 constexpr float kMinButtonUnits = 100.f;
 constexpr glm::vec2 kMaxDialogUnits{1800.f, 1000.f};
 
-struct Box {
-    std::string name;
-    glm::vec2 min, max;  // screen pixels
-
-    glm::vec2 Size() const { return max - min; }
-    bool Overlaps(const Box& o) const {
-        constexpr float kSlack = 0.5f;  // edges that touch do not overlap
-        return min.x < o.max.x - kSlack && o.min.x < max.x - kSlack && min.y < o.max.y - kSlack &&
-               o.min.y < max.y - kSlack;
-    }
-    bool Inside(const Box& o) const {
-        constexpr float kSlack = 0.5f;
-        return min.x >= o.min.x - kSlack && min.y >= o.min.y - kSlack && max.x <= o.max.x + kSlack &&
-               max.y <= o.max.y + kSlack;
-    }
-};
-
-Box ScreenBox(eng::GameObject* go) {
-    glm::vec3 corners[4];
-    go->GetComponent<eng::RectTransform>()->GetWorldCorners(corners);
-    Box box{go->name, glm::vec2(corners[0]), glm::vec2(corners[0])};
-    for (const glm::vec3& c : corners) {
-        box.min = glm::min(box.min, glm::vec2(c));
-        box.max = glm::max(box.max, glm::vec2(c));
-    }
-    return box;
-}
+using Box = tarsuvo_test::ScreenBox;
+Box ScreenBox(const eng::GameObject* go) { return Box::Of(go); }
 
 struct Phone {
     int width, height;

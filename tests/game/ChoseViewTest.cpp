@@ -39,6 +39,7 @@
 #include "game/player/PlayerCtrl.h"
 #include "game/ui/ChoseView.h"
 #include "tests/fixtures/hud/HudWorld.h"
+#include "tests/fixtures/game/ScreenBox.h"
 
 namespace {
 
@@ -46,33 +47,8 @@ using nlohmann::json;
 
 constexpr const char* kNoGenes = "基因不足，无法购买";
 
-struct Box {
-    std::string name;
-    glm::vec2 min, max;   // screen pixels
-
-    float ShortSide() const { return std::min(max.x - min.x, max.y - min.y); }
-    bool Overlaps(const Box& o) const {
-        constexpr float kSlack = 0.5f;  // edges that touch do not overlap
-        return min.x < o.max.x - kSlack && o.min.x < max.x - kSlack && min.y < o.max.y - kSlack &&
-               o.min.y < max.y - kSlack;
-    }
-    bool Inside(const Box& o) const {
-        constexpr float kSlack = 0.5f;
-        return min.x >= o.min.x - kSlack && min.y >= o.min.y - kSlack && max.x <= o.max.x + kSlack &&
-               max.y <= o.max.y + kSlack;
-    }
-};
-
-Box ScreenBox(const eng::GameObject* go) {
-    glm::vec3 corners[4];
-    go->GetComponent<eng::RectTransform>()->GetWorldCorners(corners);
-    Box box{go->name, glm::vec2(corners[0]), glm::vec2(corners[0])};
-    for (const glm::vec3& c : corners) {
-        box.min = glm::min(box.min, glm::vec2(c));
-        box.max = glm::max(box.max, glm::vec2(c));
-    }
-    return box;
-}
+using Box = tarsuvo_test::ScreenBox;
+Box ScreenBox(const eng::GameObject* go) { return Box::Of(go); }
 
 // Counts the interstitials asked for; videos succeed at once, as on the instant service.
 class CountingAdService final : public eng::AdService {

@@ -22,6 +22,7 @@
 #include "game/ui/BaseView.h"
 #include "game/ui/SetView.h"
 #include "tests/fixtures/screens/ScreensWorld.h"
+#include "tests/fixtures/game/ScreenBox.h"
 
 namespace {
 
@@ -31,28 +32,8 @@ using tarsuvo_test::ScreensWorld;
 constexpr float kMinTouch = 100.f;                // a touch target's short side
 constexpr glm::vec2 kSafeDialog{1800.f, 1000.f};  // what a dialog may cover, centred
 
-struct Box {
-    std::string name;
-    glm::vec2 min, max;   // screen pixels
-
-    glm::vec2 size() const { return max - min; }
-    bool Overlaps(const Box& o) const {
-        constexpr float kSlack = 0.5f;  // edges that touch do not overlap
-        return min.x < o.max.x - kSlack && o.min.x < max.x - kSlack && min.y < o.max.y - kSlack &&
-               o.min.y < max.y - kSlack;
-    }
-};
-
-Box ScreenBox(eng::GameObject* go) {
-    glm::vec3 corners[4];
-    go->GetComponent<eng::RectTransform>()->GetWorldCorners(corners);
-    Box box{go->name, glm::vec2(corners[0]), glm::vec2(corners[0])};
-    for (const glm::vec3& c : corners) {
-        box.min = glm::min(box.min, glm::vec2(c));
-        box.max = glm::max(box.max, glm::vec2(c));
-    }
-    return box;
-}
+using Box = tarsuvo_test::ScreenBox;
+Box ScreenBox(const eng::GameObject* go) { return Box::Of(go); }
 
 struct Screen {
     const char* view;   // the view, or "ResultView" with its panel
@@ -109,9 +90,9 @@ TEST_P(FrameScreensLayoutTest, TheDialogFitsAndItsControlsAreBigAndApart) {
     ExpectOnScreen(body);
     const glm::vec2 middle(static_cast<float>(GetParam().width) * 0.5f, 540.f);
     // A full-screen title page is its own safe area; a dialog keeps inside the middle.
-    if (body.size().x < static_cast<float>(GetParam().width) - 1.f) {
-        EXPECT_LE(body.size().x, kSafeDialog.x * Scale() + 0.5f);
-        EXPECT_LE(body.size().y, kSafeDialog.y * Scale() + 0.5f);
+    if (body.Size().x < static_cast<float>(GetParam().width) - 1.f) {
+        EXPECT_LE(body.Size().x, kSafeDialog.x * Scale() + 0.5f);
+        EXPECT_LE(body.Size().y, kSafeDialog.y * Scale() + 0.5f);
         EXPECT_NEAR((body.min.x + body.max.x) * 0.5f, middle.x, 0.5f) << "centred";
         EXPECT_NEAR((body.min.y + body.max.y) * 0.5f, middle.y, 0.5f) << "centred";
     }
@@ -129,7 +110,7 @@ TEST_P(FrameScreensLayoutTest, TheDialogFitsAndItsControlsAreBigAndApart) {
     }
     for (std::size_t i = 0; i < controls.size(); ++i) {
         ExpectOnScreen(controls[i]);
-        EXPECT_GE(std::min(controls[i].size().x, controls[i].size().y), kMinTouch * Scale() - 0.5f) << controls[i].name;
+        EXPECT_GE(std::min(controls[i].Size().x, controls[i].Size().y), kMinTouch * Scale() - 0.5f) << controls[i].name;
         for (std::size_t j = i + 1; j < controls.size(); ++j) {
             EXPECT_FALSE(controls[i].Overlaps(controls[j])) << controls[i].name << " overlaps " << controls[j].name;
         }

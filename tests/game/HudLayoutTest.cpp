@@ -22,6 +22,7 @@
 #include "game/ui/MapView.h"
 #include "game/ui/MonsterMsgCtrl.h"
 #include "tests/fixtures/hud/HudWorld.h"
+#include "tests/fixtures/game/ScreenBox.h"
 
 namespace {
 
@@ -32,28 +33,8 @@ constexpr glm::vec2 kJoystickArea{640.f, 560.f};
 // A touch target's short side, as a share of the screen's width.
 constexpr float kMinTouchShare = 0.045f;
 
-struct Box {
-    std::string name;
-    glm::vec2 min, max;   // screen pixels
-
-    float ShortSide() const { return std::min(max.x - min.x, max.y - min.y); }
-    bool Overlaps(const Box& o) const {
-        constexpr float kSlack = 0.5f;  // edges that touch do not overlap
-        return min.x < o.max.x - kSlack && o.min.x < max.x - kSlack && min.y < o.max.y - kSlack &&
-               o.min.y < max.y - kSlack;
-    }
-};
-
-Box ScreenBox(eng::GameObject* go) {
-    glm::vec3 corners[4];
-    go->GetComponent<eng::RectTransform>()->GetWorldCorners(corners);
-    Box box{go->name, glm::vec2(corners[0]), glm::vec2(corners[0])};
-    for (const glm::vec3& c : corners) {
-        box.min = glm::min(box.min, glm::vec2(c));
-        box.max = glm::max(box.max, glm::vec2(c));
-    }
-    return box;
-}
+using Box = tarsuvo_test::ScreenBox;
+Box ScreenBox(const eng::GameObject* go) { return Box::Of(go); }
 
 struct Phone {
     int width, height;
