@@ -33,14 +33,7 @@ void RampageForm::Begin() {
     if (isActive) return;
     isActive = true;
 
-    if (auto prefab = eng::Resources::Load<eng::Prefab>(kMimicTemplate)) {
-        eng::GameObject* go = eng::Instantiate(*prefab);
-        go->transform()->SetParent(transform(), false);
-        go->transform()->SetLocalPosition(glm::vec3(0.f, kLegRootHeight, 0.f));
-        legs = go;
-    } else {
-        eng::Log::Error(kLog, eng::Str("no template at '", kMimicTemplate, "': the rampage grows no legs"));
-    }
+    GrowLegs();
 
     if (PlayerCtrl* player = GetComponent<PlayerCtrl>()) player->SetJoystickMove(false);
 
@@ -74,6 +67,21 @@ void RampageForm::Begin() {
     movement = walk;
 }
 
+void RampageForm::GrowLegs() {
+    auto prefab = eng::Resources::Load<eng::Prefab>(kMimicTemplate);
+    if (!prefab) {
+        if (!hasWarnedNoTemplate) {
+            eng::Log::Error(kLog, eng::Str("no template at '", kMimicTemplate, "': the rampage grows no legs"));
+        }
+        hasWarnedNoTemplate = true;
+        return;
+    }
+    eng::GameObject* go = eng::Instantiate(*prefab);
+    go->transform()->SetParent(transform(), false);
+    go->transform()->SetLocalPosition(glm::vec3(0.f, kLegRootHeight, 0.f));
+    legs = go;
+}
+
 void RampageForm::End() {
     if (!isActive) return;
     isActive = false;
@@ -89,7 +97,11 @@ void RampageForm::End() {
 }
 
 void RampageForm::Update() {
-    if (!isActive || !movement) return;
+    if (!isActive) return;
+    // A new model (an evolution mid-rampage) takes every child of the creature with the old
+    // one, the legs too: they grow again.
+    if (!legs && !hasWarnedNoTemplate) GrowLegs();
+    if (!movement) return;
     const glm::vec3 flat(movement->velocity.x, 0.f, movement->velocity.z);
     if (glm::length(flat) < 0.2f) return;   // standing: keep facing the last way
     const float yaw = glm::degrees(std::atan2(flat.x, flat.z));

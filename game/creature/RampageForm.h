@@ -36,5 +36,8 @@ public:
     void OnDestroy() override;   // a creature removed mid-rampage gives the camera back
 
 private:
+    void GrowLegs();
+
     bool isActive = false;
+    bool hasWarnedNoTemplate = false;
 };

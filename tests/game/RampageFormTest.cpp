@@ -81,6 +81,12 @@ TEST_F(RampageFormTest, LegsCarryTheCreatureForTheRampageAndGoWithIt) {
     player->SetJoystickMove(true);
     EXPECT_FALSE(stick->isMove);
 
+    // A new model mid-rampage takes the creature's children, the legs too: they grow again.
+    Build(MonsterType::DaXie);
+    Frames(2);
+    ASSERT_TRUE(form->legs);
+    EXPECT_EQ(form->legs->transform()->parent(), playerObject->transform());
+
     const glm::vec3 from = playerObject->transform()->position();
     HoldStick();
     RunFor(3.0);
