@@ -474,7 +474,8 @@ TEST_F(PrefsFile, KilledWriterLeavesOneWholeVersion) {
         EXPECT_EQ(loaded.GetString("c"), a);
         EXPECT_EQ(loaded.GetString("pad"), padding + a);
         const std::uint64_t version = ToNumber(a);
-        EXPECT_LE(version, newestSet);
+        // A kill that lands before the writer set its first version leaves the previous run's.
+        EXPECT_LE(version, std::max(newestSet, onDisk));
         EXPECT_GE(version, lastSeenWritten);
         EXPECT_GE(version, onDisk);
         onDisk = version;
