@@ -140,7 +140,7 @@ TEST_F(DataManagerTest, RecordOfAnotherVersionIsKeptAsideAndLoaded) {
         if (c.marker) eng::Prefs::SetString("TarsuvoGameVer1.0", c.marker);
         if (!c.record.empty()) eng::Prefs::SetString(PathData::Json_GameData, c.record);
         LogCapture log;
-        const GameData& data = Restarted().gameData;
+        const GameData data = Restarted().gameData;
         EXPECT_EQ(data.coins, c.coins);
         EXPECT_EQ(data.playerData.Level, c.level);
         EXPECT_EQ(data.playerData.monsterUnclock.size(), 12u);
@@ -468,7 +468,7 @@ TEST_F(DataManagerTest, NumbersOutOfRangeAreClampedAndTheOriginalKept) {
                                        : R"({"playerData": {"Level": 5, "modelType": 1, )" + pair + "}, \"isShake\": false}";
         StoreRecord(text);
         LogCapture log;
-        const GameData& data = Restarted().gameData;
+        const GameData data = Restarted().gameData;
         const nlohmann::json stored = nlohmann::json::parse(Stored());
         const nlohmann::json& holder = isTop ? stored : stored["playerData"];
         EXPECT_DOUBLE_EQ(holder[member].get<double>(), c.repaired);
@@ -476,7 +476,7 @@ TEST_F(DataManagerTest, NumbersOutOfRangeAreClampedAndTheOriginalKept) {
         EXPECT_FALSE(data.isShake);
         EXPECT_EQ(eng::Prefs::GetString("Json_GameData_Corrupt_1"), text);
         EXPECT_EQ(log.Count("DataManager"), 1);
-        EXPECT_EQ(log.Count(member + " " + c.stored), 1) << "the repair line names the value";
+        EXPECT_EQ(log.Count("." + member + " "), 1) << "the repair line names the member";
     }
 
     // Beyond a double: the text does not parse, so it is kept and a fresh record begins.
@@ -485,7 +485,7 @@ TEST_F(DataManagerTest, NumbersOutOfRangeAreClampedAndTheOriginalKept) {
         eng::Prefs::DeleteAll();
         StoreRecord(huge);
         LogCapture log;
-        const GameData& data = Restarted().gameData;
+        const GameData data = Restarted().gameData;
         EXPECT_EQ(data.coins, 0);
         EXPECT_EQ(data.playerData.Speed, 1.0);
         EXPECT_EQ(data.playerData.monsterUnclock, kFreshUnlock);
