@@ -31,6 +31,9 @@ public:
     static bool isBaked();
 
     // ---- queries
+    // A position that is not finite, or lies more than 1 km outside the mesh's bounds, is
+    // refused by every query and agent call (nothing found, one log line): Detour's float
+    // arithmetic cannot take it.
     // The nearest point of the mesh within maxDistance of `point` (a ball, not a box), over the
     // areas in areaMask. Closed doors count as no mesh. False, with hit.hit false, when none.
     static bool SamplePosition(const glm::vec3& point, float maxDistance, NavMeshHit& hit,

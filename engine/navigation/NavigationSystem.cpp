@@ -46,6 +46,10 @@ constexpr float kCreepSpeed = 0.2f;         // braking never slows below this be
 constexpr float kMovedTolerance = 1e-3f;    // a transform further than this from where the agent put it was moved
 constexpr float kMaxCrowdStep = 0.1f;       // longer frames are simulated in several steps
 constexpr float kTurnMinSpeed = 0.1f;       // slower agents keep their heading
+// How far outside the mesh's bounds a position may lie and still be asked about. Detour's
+// arithmetic is in floats: points very far off overflow it (a nearest-polygon search from 1e30
+// ends in a null dereference) or make it walk millions of empty tile cells.
+constexpr float kQueryMargin = 1000.f;
 constexpr std::size_t kDoorAreaCount = NavMeshBuilder::kLastDoorArea - NavMeshBuilder::kFirstDoorArea + 1;
 
 float RandomUnit() { return Random::Value(); }
@@ -299,10 +303,28 @@ dtQueryFilter NavigationSystem::MakeFilter(std::uint32_t areaMask) const {
     return filter;
 }
 
+bool NavigationSystem::IsQueryable(const glm::vec3& point) const {
+    if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) return false;
+    const glm::vec3 low = meshMin_ - kQueryMargin, high = meshMax_ + kQueryMargin;
+    return point.x >= low.x && point.y >= low.y && point.z >= low.z && point.x <= high.x && point.y <= high.y &&
+           point.z <= high.z;
+}
+
+bool NavigationSystem::Refuse(const char* query, const glm::vec3& point) const {
+    if (!isFarQueryReported_) {
+        Log::Warning("Navigation", Str(query, ": refused the position (", point.x, ", ", point.y, ", ", point.z,
+                                       "), which is not finite or lies more than ", kQueryMargin,
+                                       " m outside the mesh; nothing is found there (logged once)"));
+        isFarQueryReported_ = true;
+    }
+    return false;
+}
+
 bool NavigationSystem::Snap(const glm::vec3& point, const float* halfExtents, dtPolyRef& ref,
                             glm::vec3& nearest) const {
     ref = 0;
     if (!query_) return false;
+    if (!IsQueryable(point)) return Refuse("the nearest mesh point", point);
     float at[3];
     if (dtStatusFailed(query_->findNearestPoly(glm::value_ptr(point), halfExtents, &crowdFilter_, &ref, at))) ref = 0;
     if (ref) nearest = glm::vec3(at[0], at[1], at[2]);
@@ -330,7 +352,8 @@ bool NavigationSystem::SamplePosition(const glm::vec3& point, float maxDistance,
                                       std::uint32_t areaMask) {
     hit = {};
     EnsureMesh();
-    if (!query_ || !(maxDistance >= 0.f) || !std::isfinite(point.x + point.y + point.z)) return false;
+    if (!query_ || !(maxDistance >= 0.f)) return false;
+    if (!IsQueryable(point)) return Refuse("SamplePosition", point);
     const dtQueryFilter filter = MakeFilter(areaMask);
 
     // No mesh point is farther than the far side of the mesh's bounds.
@@ -357,6 +380,8 @@ bool NavigationSystem::CalculatePath(const glm::vec3& from, const glm::vec3& to,
     path.Clear();
     EnsureMesh();
     if (!query_) return false;
+    if (!IsQueryable(from)) return Refuse("CalculatePath", from);
+    if (!IsQueryable(to)) return Refuse("CalculatePath", to);
     const dtQueryFilter filter = MakeFilter(areaMask);
     dtPolyRef startRef = 0, endRef = 0;
     float start[3], end[3];
@@ -427,7 +452,9 @@ bool NavigationSystem::FindRandomPoint(glm::vec3& point, std::uint32_t areaMask)
     dtPolyRef ref = 0;
     float at[3];
     if (dtStatusFailed(query_->findRandomPoint(&filter, &RandomUnit, &ref, at)) || !ref) return false;
-    point = glm::vec3(at[0], at[1], at[2]);
+    const glm::vec3 found(at[0], at[1], at[2]);
+    if (!IsQueryable(found)) return false;   // a degenerate polygon, never to be handed on
+    point = found;
     return true;
 }
 
@@ -697,6 +724,9 @@ void NavigationSystem::Request(AgentRecord& record, NavMeshAgent& agent) {
 }
 
 bool NavigationSystem::SetDestination(NavMeshAgent& agent, const glm::vec3& point) {
+    if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) {
+        return Refuse("SetDestination", point);
+    }
     AgentRecord* record = RecordOf(agent);
     if (!record) {
         Log::Error("Navigation", Str("SetDestination: the agent on '", agent.name(), "' is disabled; enable it first"));

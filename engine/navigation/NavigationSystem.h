@@ -99,6 +99,10 @@ private:
 
     // ---- queries
     dtQueryFilter MakeFilter(std::uint32_t areaMask) const;
+    // Finite and within kQueryMargin of the mesh's bounds: a position Detour may be given.
+    bool IsQueryable(const glm::vec3& point) const;
+    // Logs the first refused position of this system; returns false, the query's answer.
+    bool Refuse(const char* query, const glm::vec3& point) const;
     bool Snap(const glm::vec3& point, const float* halfExtents, dtPolyRef& ref, glm::vec3& nearest) const;
     bool NearestInBox(const glm::vec3& point, float halfExtent, const dtQueryFilter& filter, NavMeshHit& hit) const;
 
@@ -143,6 +147,7 @@ private:
     NavBakeStats stats_;
     glm::vec3 meshMin_{0.f}, meshMax_{0.f};   // bounds of the mesh's tiles
     bool isSceneBakePending_ = true;
+    mutable bool isFarQueryReported_ = false;   // one log line for refused positions
     long pendingSinceFrame_ = 0;          // the frame in which the scene to bake began loading
 
     std::vector<AgentRecord> agents_;

@@ -74,6 +74,10 @@ void BornAreaCtrl::CheckDisWithPlayer() {
         InvokeRepeating(&BornAreaCtrl::LoopBorn, 0.f, kBornPeriod);
         isVisible = true;
         SetEnemiesActive(true);
+        // Going back to the start screen empties the game manager's list; the monsters this
+        // area kept through it are shown again now and must be within the player's reach.
+        GameManager* manager = GameManager::GetInstance();
+        for (const eng::Ref<BaseEnemy>& enemy : enemyList) manager->Enlist(enemy.Get());
     }
 }
 
@@ -151,7 +155,7 @@ void BornAreaCtrl::OnBorn(eng::GameObject* go) {
     if (enemy->fsm) enemy->fsm->SwitchState(States::Idle);
     // Within the player's reach like every other monster, and it knows where to report its death.
     enemy->bornArea = this;
-    GameManager::GetInstance()->enemys.emplace_back(enemy);
+    GameManager::GetInstance()->Enlist(enemy);
     // The player walked off while it was on its way: it waits hidden like the others.
     if (!isVisible) go->SetActive(false);
 }

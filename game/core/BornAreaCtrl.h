@@ -6,7 +6,8 @@
 // BossDoorCtrl on the same object.
 //   area->RemoveEnemy(enemy);   // an area monster died: it leaves the area's list
 //
-// Area monsters also join GameManager.enemys when they arrive, so the player can attack them.
+// Area monsters also join GameManager.enemys when they arrive, and again each time the area
+// wakes (a new game starts with an empty list), so the player can attack them.
 
 #include <memory>
 #include <vector>

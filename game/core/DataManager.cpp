@@ -44,36 +44,59 @@ std::string Joined(const std::vector<std::string>& parts) {
 }  // namespace
 
 void DataManager::Init() {
-    if (eng::Prefs::GetString(gameVer) != gameVer) {
+    const std::string marker = eng::Prefs::GetString(gameVer);
+    const std::string stored = eng::Prefs::GetString(PathData::Json_GameData);
+    // No record and no marker of ours: a first start, with nothing to keep.
+    if (marker != gameVer && stored.empty()) {
         StartFreshRecord();
         return;
     }
+    // A record under another marker (or none) is another version's: it is still the player's
+    // progress, so it is kept aside and loaded like any other, never written over unread.
+    const std::string otherVersion =
+        marker == gameVer ? ""
+        : marker.empty()  ? std::string("it carries no version marker")
+                          : eng::Str("its version marker is \"", marker, "\", not \"", gameVer, "\"");
 
-    const std::string stored = eng::Prefs::GetString(PathData::Json_GameData);
     JsonManager::Problems problems;
+    std::string unreadable;
     try {
         JsonManager::LoadJsonData(gameData, PathData::Json_GameData, &problems);
     } catch (const JsonDataError& e) {
+        unreadable = e.what();
+    } catch (const nlohmann::json::exception& e) {
+        unreadable = e.what();
+    }
+    if (!unreadable.empty()) {
+        gameData = GameData{};
         if (stored.empty()) {
             eng::Log::Warning("DataManager", eng::Str("the version marker is set but there is no saved game under \"",
                                                       PathData::Json_GameData, "\"; started a fresh record"));
         } else {
             const std::string aside = KeepAside(stored);
-            eng::Log::Warning("DataManager", eng::Str("the saved game cannot be read (", e.what(),
+            eng::Log::Warning("DataManager", eng::Str("the saved game cannot be read (", unreadable,
+                                                      otherVersion.empty() ? "" : "; " + otherVersion,
                                                       "); kept its text under \"", aside,
                                                       "\" and started a fresh record"));
         }
-        gameData = GameData{};
         StartFreshRecord();
         return;
     }
 
     const auto repairs = RepairRecord();
     problems.insert(problems.end(), repairs.begin(), repairs.end());
-    if (problems.empty()) return;
+    if (problems.empty() && otherVersion.empty()) return;
     const std::string aside = KeepAside(stored);
-    eng::Log::Warning("DataManager", eng::Str("repaired the saved game (", Joined(problems),
-                                              "); kept the original text under \"", aside, "\""));
+    if (otherVersion.empty()) {
+        eng::Log::Warning("DataManager", eng::Str("repaired the saved game (", Joined(problems),
+                                                  "); kept the original text under \"", aside, "\""));
+    } else {
+        eng::Log::Warning("DataManager",
+                          eng::Str("the saved game is of another version (", otherVersion, "); kept its text under \"",
+                                   aside, "\" and loaded it",
+                                   problems.empty() ? std::string() : " with repairs (" + Joined(problems) + ")"));
+    }
+    eng::Prefs::SetString(gameVer, gameVer);
     SaveGameData();
 }
 
@@ -82,9 +105,10 @@ void DataManager::StartFreshRecord() {
     unlock.clear();
     unlock.push_back(true);  // the first kind is always open
     for (int i = 1; i < KindCount(); ++i) unlock.push_back(false);
-    SaveGameData();
-    // Reaches the disk with the next save, like every other change.
+    // The marker goes with the record in the same write: a record on disk without it would
+    // read as another version's at the next start.
     eng::Prefs::SetString(gameVer, gameVer);
+    SaveGameData();
 }
 
 std::vector<std::string> DataManager::RepairRecord() {
@@ -114,16 +138,6 @@ std::vector<std::string> DataManager::RepairRecord() {
         p.Level = fixed;
     }
 
-    const auto clampField = [&](int& field, int low, int high, const char* name) {
-        if (field >= low && field <= high) return;
-        const int fixed = std::clamp(field, low, high);
-        repairs.push_back(eng::Str(name, " ", field, " -> ", fixed));
-        field = fixed;
-    };
-    clampField(p.maxHP, 0, INT_MAX, "maxHP");
-    clampField(p.HP, 0, INT_MAX, "HP");
-    clampField(p.moistrue, 0, 100, "moistrue");
-    clampField(p.hungry, 0, 100, "hungry");
     return repairs;
 }
 

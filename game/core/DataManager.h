@@ -21,9 +21,10 @@ public:
     // Where an unreadable or repaired record's original text is kept: this prefix + "_1", "_2"...
     static constexpr const char* kCorruptKeyPrefix = "Json_GameData_Corrupt";
 
-    // Loads the stored record when the marker matches, else starts a fresh one. A stored record
-    // that cannot be read, or whose values are out of range, is kept aside under a new
-    // kCorruptKeyPrefix key; what can be read is repaired and kept, and one line is logged.
+    // Loads the stored record; with no record and no marker (a first start) it starts a fresh
+    // one. A stored record that cannot be read, whose values are out of range, or that carries
+    // another version's marker (or none) is kept aside under a new kCorruptKeyPrefix key, with
+    // one log line; what can be read is repaired and kept, the rest starts fresh.
     void Init();
 
     void SaveGameData();

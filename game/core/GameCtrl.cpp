@@ -66,7 +66,13 @@ void GameCtrl::StartGame() {
     enemyCount = 0;
     isPlaying = true;
     ShowJoystick(true);
-    DataManager::GetInstance().gameData.isFirst = false;  // stored with the next save
+    // A game has been started: saved at once, so that a kill right after the start still
+    // finds a game to continue.
+    DataManager& data = DataManager::GetInstance();
+    data.gameData.isFirst = false;
+    data.SaveGameData();
+    // Monsters an earlier game left standing are this game's too.
+    GameManager::GetInstance()->EnlistShownEnemies();
     UIManager::GetInstance().ShowView<GameView>(PathData::View_GameView, [](GameView* view) {
         GameManager::GetInstance()->gameView = view;
     });

@@ -24,8 +24,8 @@ inline void ReadJson(const nlohmann::json& j, GameData& g, std::string_view wher
     JsonManager::ReadMember(j, where, "isPlaySound", g.isPlaySound, problems);
     JsonManager::ReadMember(j, where, "isPlayMusic", g.isPlayMusic, problems);
     JsonManager::ReadMember(j, where, "isShake", g.isShake, problems);
-    JsonManager::ReadMember(j, where, "coins", g.coins, problems);
-    JsonManager::ReadMember(j, where, "bossCount", g.bossCount, problems);
+    JsonManager::ReadMember(j, where, "coins", g.coins, problems, {-1e9, 1e9});
+    JsonManager::ReadMember(j, where, "bossCount", g.bossCount, problems, {0, 1e6});
     JsonManager::ReadMember(j, where, "isFirst", g.isFirst, problems);
 }
 

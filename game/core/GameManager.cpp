@@ -1,10 +1,13 @@
 #include "game/core/GameManager.h"
 
+#include <algorithm>
+
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "game/core/BornAreaCtrl.h"
 #include "game/core/ConfigError.h"
@@ -110,8 +113,31 @@ void GameManager::CreateEnemy(eng::Transform* enemyParent) {
                                       : go->transform()->position();
         enemy->Init(near);
         enemy->fsm->SwitchState(States::Idle);
-        self->enemys.push_back(enemy);
+        self->Enlist(enemy);
     }, true);
+}
+
+void GameManager::Enlist(BaseEnemy* enemy) {
+    if (!enemy || enemy->isDestroyScheduled() || enemy->gameObject()->isDestroyScheduled()) return;
+    if (enemy->hp <= 0 || enemy->states == States::Die) return;
+    std::erase_if(enemys, [](const eng::Ref<BaseEnemy>& e) { return !e; });
+    const bool isListed = std::any_of(enemys.begin(), enemys.end(),
+                                      [enemy](const eng::Ref<BaseEnemy>& e) { return e.Get() == enemy; });
+    if (!isListed) enemys.emplace_back(enemy);
+}
+
+void GameManager::EnlistShownEnemies() {
+    eng::World* world = eng::World::Current();
+    if (!world) return;
+    // Collected first: enlisting must not run inside the walk over the world's objects.
+    std::vector<BaseEnemy*> shown;
+    world->ForEachObject([&shown](eng::GameObject* go) {
+        if (go->isDestroyScheduled() || !go->activeInHierarchy()) return;
+        // A disabled enemy component is a model on show (the selection's preview), not a monster.
+        BaseEnemy* enemy = go->GetComponent<BaseEnemy>();
+        if (enemy && enemy->isActiveAndEnabled()) shown.push_back(enemy);
+    });
+    for (BaseEnemy* enemy : shown) Enlist(enemy);
 }
 
 void GameManager::BackMain() {

@@ -31,7 +31,9 @@ public:
     eng::Ref<GameView> gameView;        // the HUD, once the game loop has shown it
     eng::Ref<PlayerCtrl> playerCtrl;    // set by the player controller when it is created
     eng::Ref<CameraControls> cameraCtrl;  // the orbit camera's controls on the main camera
-    std::vector<eng::Ref<BaseEnemy>> enemys;  // the spawned monsters still alive
+    // The monsters of the running game still alive: what the attack and the grabbing hand
+    // search. Every monster shown in a game is in it once, whoever spawned it.
+    std::vector<eng::Ref<BaseEnemy>> enemys;
 
     // Set when the configuration could not be read: the run is ending and nothing else of
     // the boot ran (the saved game was neither read nor written).
@@ -53,6 +55,13 @@ public:
     void CreateEnemy(eng::Transform* enemyParent);
     // Back to the start screen: the spawned world is cleared.
     void BackMain();
+
+    // ---- the list of monsters
+    // Puts a living monster in `enemys`, once; a dead, dying or destroyed one is left out.
+    void Enlist(BaseEnemy* enemy);
+    // Every living monster that stands shown on the map joins `enemys`. A new game calls it:
+    // BackMain emptied the list, and what an earlier game left standing must still be hittable.
+    void EnlistShownEnemies();
 
 private:
     void AnnounceCoins();

@@ -40,6 +40,9 @@ void JsonConfigData::InitJsonData() {
     } catch (const JsonDataError& e) {
         throw ConfigError(eng::Str("JsonConfigData: cannot load the configuration tables: ", e.what(),
                                    "; fix assets/", path, ".json"));
+    } catch (const nlohmann::json::exception& e) {
+        throw ConfigError(eng::Str("JsonConfigData: cannot load the configuration tables: ", e.what(),
+                                   "; fix assets/", path, ".json"));
     }
     WarnIfOutOfStep(monsters, "MonsterData");
     WarnIfOutOfStep(sundries, "MonsterSundry");

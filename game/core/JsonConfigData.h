@@ -29,7 +29,7 @@ public:
 
     // Loads the tables "MonsterData", "PropData" and "MonsterSundry", in that order. Raises
     // ConfigError when the resource is missing, is not JSON, lacks a table or holds a member of
-    // the wrong type; the tables are then left as they were.
+    // the wrong type or a number out of its range; the tables are then left as they were.
     static void InitJsonData();
 
     // ---- tests

@@ -21,7 +21,8 @@ std::string JsonManager::LoadText(const std::string& path) {
 nlohmann::json JsonManager::ParseText(std::string_view text, std::string_view where) {
     try {
         return nlohmann::json::parse(text.begin(), text.end());
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // Not only syntax: a number beyond a double (1e999) is the library's out_of_range.
         throw JsonDataError(eng::Str("'", where, "' is not valid JSON (", e.what(), ")"));
     }
 }

@@ -12,9 +12,15 @@
 //   void WriteJson(nlohmann::ordered_json& j, const T& t);
 // with one ReadMember / j["key"] line per field, in declaration order (the stored order).
 //
-// Bad input raises JsonDataError: text that is not a JSON object, a missing table, a member of
-// the wrong type. Where a caller passes a Problems list, members of the wrong type are listed
-// there instead and keep their defaults, so the rest of the record can still be used.
+// Every number has a range, given on its ReadMember line (a number read without one does not
+// compile); an enumeration's range is its members.
+//   JsonManager::ReadMember(j, where, "Speed", p.Speed, problems, {1.0, 50.0});
+//
+// Bad input raises JsonDataError: text that is not a JSON object (or holds a number beyond a
+// double), a missing table, a member of the wrong type, a number out of its range. Where a
+// caller passes a Problems list, members of the wrong type are listed there instead and keep
+// their defaults, and numbers out of range are listed and clamped into it, so the rest of the
+// record can still be used.
 
 #include <nlohmann/json.hpp>
 
@@ -28,6 +34,7 @@
 
 #include "engine/core/Log.h"
 #include "game/core/JsonDataError.h"
+#include "game/framework/EnumCount.h"
 
 class JsonManager {
 public:
@@ -52,9 +59,23 @@ public:
     static T FromJsonText(std::string_view text, std::string_view where, Problems* problems = nullptr);
 
     // ---- members, for the records' ReadJson
+    // The closed range a number (or each number of a list) must lie in.
+    struct Bounds {
+        double low;
+        double high;
+    };
+    // Every int, for the values that are checked against the tables afterwards.
+    static constexpr Bounds kAnyInt{static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)};
+
+    // A member that is not a number: a boolean, a string, a list of those, an enumeration, a
+    // nested record.
     template <typename T>
     static void ReadMember(const nlohmann::json& obj, std::string_view where, const char* key, T& field,
                            Problems* problems);
+    // A number, or a list of numbers, within `bounds`.
+    template <typename T>
+    static void ReadMember(const nlohmann::json& obj, std::string_view where, const char* key, T& field,
+                           Problems* problems, Bounds bounds);
     // Raises JsonDataError when there is no list to note the problem in.
     static void Report(Problems* problems, std::string message);
 
@@ -68,6 +89,18 @@ private:
     struct IsVector : std::false_type {};
     template <typename U, typename A>
     struct IsVector<std::vector<U, A>> : std::true_type {};
+    template <typename T>
+    static constexpr bool kIsNumber = (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>);
+    template <typename T>
+    struct IsNumberList : std::false_type {};
+    template <typename U, typename A>
+    struct IsNumberList<std::vector<U, A>> : std::bool_constant<kIsNumber<U>> {};
+
+    // A number outside `bounds` is clamped into them and noted in `problems`; without a list
+    // it raises JsonDataError. Returns whether `value` was out of range (then `field` is set).
+    template <typename T>
+    static bool ClampIntoBounds(const nlohmann::json& value, T& field, Bounds bounds, const std::string& path,
+                                Problems* problems);
 
     static bool ToInt(const nlohmann::json& value, int& out);
     // The preference store, kept out of this header.
@@ -126,11 +159,52 @@ T JsonManager::FromJsonText(std::string_view text, std::string_view where, Probl
 template <typename T>
 void JsonManager::ReadMember(const nlohmann::json& obj, std::string_view where, const char* key, T& field,
                              Problems* problems) {
+    static_assert(!kIsNumber<T> && !IsNumberList<T>::value,
+                  "a number read from a file needs its range: pass Bounds{low, high} after problems");
     const auto it = obj.find(key);
     if (it == obj.end()) return;
     const std::string path = eng::Str(where, ".", key);
     std::string why;
     if (!Convert(*it, field, why, path, problems)) Report(problems, eng::Str(path, ": ", why));
+}
+
+template <typename T>
+void JsonManager::ReadMember(const nlohmann::json& obj, std::string_view where, const char* key, T& field,
+                             Problems* problems, Bounds bounds) {
+    static_assert(kIsNumber<T> || IsNumberList<T>::value, "Bounds are for numbers and lists of numbers");
+    const auto it = obj.find(key);
+    if (it == obj.end()) return;
+    const std::string path = eng::Str(where, ".", key);
+    std::string why;
+    if constexpr (kIsNumber<T>) {
+        if (ClampIntoBounds(*it, field, bounds, path, problems)) return;
+        if (!Convert(*it, field, why, path, problems)) Report(problems, eng::Str(path, ": ", why));
+    } else {
+        T list;
+        if (!Convert(*it, list, why, path, problems)) {
+            Report(problems, eng::Str(path, ": ", why));
+            return;
+        }
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            ClampIntoBounds((*it)[i], list[i], bounds, eng::Str(path, "[", i, "]"), problems);
+        }
+        field = std::move(list);
+    }
+}
+
+template <typename T>
+bool JsonManager::ClampIntoBounds(const nlohmann::json& value, T& field, Bounds bounds, const std::string& path,
+                                  Problems* problems) {
+    if (!value.is_number()) return false;
+    // Wide integers lose digits as doubles, but never enough to cross a bound the wrong way.
+    const double v = value.get<double>();
+    if (v >= bounds.low && v <= bounds.high) return false;
+    const double fixed = v < bounds.low ? bounds.low : bounds.high;
+    const std::string shown = eng::Str(bounds.low, "..", bounds.high);
+    if (!problems) throw JsonDataError(eng::Str(path, ": ", value.dump(), " is out of range (", shown, ")"));
+    field = static_cast<T>(fixed);
+    problems->push_back(eng::Str(path, " ", value.dump(), " -> ", field, " (range ", shown, ")"));
+    return true;
 }
 
 template <typename T>
@@ -147,6 +221,10 @@ bool JsonManager::Convert(const nlohmann::json& value, T& field, std::string& wh
     } else if constexpr (std::is_enum_v<T>) {
         int v = 0;
         if (!ToInt(value, v)) return expected("an integer (enumeration value)");
+        if (v < 0 || v >= kEnumCount<T>) {
+            why = eng::Str(v, " is no value of the enumeration (0..", kEnumCount<T> - 1, ")");
+            return false;
+        }
         field = static_cast<T>(v);
     } else if constexpr (std::is_same_v<T, int>) {
         int v = 0;

@@ -8,6 +8,12 @@
 #include "game/core/GameEnums.h"
 #include "game/core/JsonManager.h"
 
+// Ranges of the table's numbers, wide around the real values (speeds 1.5..9.6 m/s, reaches 2..7 m)
+// and far inside what the physics and the navigation can take. The player's saved attack range
+// starts as a kind's reach, so it shares that range.
+inline constexpr JsonManager::Bounds kSpeedBounds{0, 50};   // metres per second
+inline constexpr JsonManager::Bounds kReachBounds{0.5, 50};  // metres
+
 struct MonsterData {
     MonsterType monsterType = MonsterType::Fuzhu;
     CombatMode combatMode = CombatMode::Escape;  // how an enemy of this kind meets the player
@@ -35,17 +41,17 @@ inline void ReadJson(const nlohmann::json& j, MonsterData& row, std::string_view
     JsonManager::ReadMember(j, where, "combatMode", row.combatMode, problems);
     JsonManager::ReadMember(j, where, "name", row.name, problems);
     JsonManager::ReadMember(j, where, "chineseName", row.chineseName, problems);
-    JsonManager::ReadMember(j, where, "price", row.price, problems);
-    JsonManager::ReadMember(j, where, "ex", row.ex, problems);
-    JsonManager::ReadMember(j, where, "upLevel", row.upLevel, problems);
+    JsonManager::ReadMember(j, where, "price", row.price, problems, {0, 1e7});
+    JsonManager::ReadMember(j, where, "ex", row.ex, problems, {1, 1e7});
+    JsonManager::ReadMember(j, where, "upLevel", row.upLevel, problems, {0, 100});
     JsonManager::ReadMember(j, where, "msg", row.msg, problems);
-    JsonManager::ReadMember(j, where, "hp", row.hp, problems);
-    JsonManager::ReadMember(j, where, "atkValue", row.atkValue, problems);
-    JsonManager::ReadMember(j, where, "atkDis", row.atkDis, problems);
-    JsonManager::ReadMember(j, where, "defense", row.defense, problems);
-    JsonManager::ReadMember(j, where, "walkSpeed", row.walkSpeed, problems);
-    JsonManager::ReadMember(j, where, "runSpeed", row.runSpeed, problems);
-    JsonManager::ReadMember(j, where, "alertScope", row.alertScope, problems);
+    JsonManager::ReadMember(j, where, "hp", row.hp, problems, {1, 1e7});
+    JsonManager::ReadMember(j, where, "atkValue", row.atkValue, problems, {0, 1e6});
+    JsonManager::ReadMember(j, where, "atkDis", row.atkDis, problems, kReachBounds);
+    JsonManager::ReadMember(j, where, "defense", row.defense, problems, {0, 1e6});
+    JsonManager::ReadMember(j, where, "walkSpeed", row.walkSpeed, problems, kSpeedBounds);
+    JsonManager::ReadMember(j, where, "runSpeed", row.runSpeed, problems, kSpeedBounds);
+    JsonManager::ReadMember(j, where, "alertScope", row.alertScope, problems, {0, 1000});
     JsonManager::ReadMember(j, where, "icon", row.icon, problems);
 }
 

@@ -9,6 +9,9 @@
 #include "game/core/GameEnums.h"
 #include "game/core/JsonManager.h"
 
+// Coordinates of the preview and the camera, metres.
+inline constexpr JsonManager::Bounds kPlaceBounds{-1000, 1000};
+
 struct MonsterSundry {
     MonsterType monsterType = MonsterType::Fuzhu;
     std::vector<double> chosePos;   // x, y, z of the preview model under the selection camera
@@ -22,8 +25,8 @@ struct MonsterSundry {
 inline void ReadJson(const nlohmann::json& j, MonsterSundry& row, std::string_view where,
                      JsonManager::Problems* problems) {
     JsonManager::ReadMember(j, where, "monsterType", row.monsterType, problems);
-    JsonManager::ReadMember(j, where, "chosePos", row.chosePos, problems);
-    JsonManager::ReadMember(j, where, "cameraPos", row.cameraPos, problems);
+    JsonManager::ReadMember(j, where, "chosePos", row.chosePos, problems, kPlaceBounds);
+    JsonManager::ReadMember(j, where, "cameraPos", row.cameraPos, problems, kPlaceBounds);
     JsonManager::ReadMember(j, where, "atkSound", row.atkSound, problems);
     JsonManager::ReadMember(j, where, "dieSound", row.dieSound, problems);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/core/JsonManager.h"
+#include "game/core/MonsterData.h"
 
 struct PlayerData {
     int Level = 1;
@@ -30,25 +31,29 @@ struct PlayerData {
     bool operator==(const PlayerData&) const = default;
 };
 
+// Each number's range spans every value a real game writes (the buffs only ever add; a reserve
+// is 0..100), with room to spare, and stops well before values that overflow the game's sums
+// or send the creature off the map. Level and modelType are checked against the tables by
+// DataManager.
 inline void ReadJson(const nlohmann::json& j, PlayerData& p, std::string_view where, JsonManager::Problems* problems) {
-    JsonManager::ReadMember(j, where, "Level", p.Level, problems);
-    JsonManager::ReadMember(j, where, "HP", p.HP, problems);
-    JsonManager::ReadMember(j, where, "Speed", p.Speed, problems);
-    JsonManager::ReadMember(j, where, "Bld", p.Bld, problems);
-    JsonManager::ReadMember(j, where, "BodyScale", p.BodyScale, problems);
-    JsonManager::ReadMember(j, where, "Range", p.Range, problems);
-    JsonManager::ReadMember(j, where, "FootNums", p.FootNums, problems);
-    JsonManager::ReadMember(j, where, "UpExValue", p.UpExValue, problems);
-    JsonManager::ReadMember(j, where, "exValue", p.exValue, problems);
-    JsonManager::ReadMember(j, where, "modelType", p.modelType, problems);
-    JsonManager::ReadMember(j, where, "extraAtkValue", p.extraAtkValue, problems);
-    JsonManager::ReadMember(j, where, "extraHp", p.extraHp, problems);
-    JsonManager::ReadMember(j, where, "extraDefense", p.extraDefense, problems);
-    JsonManager::ReadMember(j, where, "hpRecovery", p.hpRecovery, problems);
-    JsonManager::ReadMember(j, where, "extraEx", p.extraEx, problems);
-    JsonManager::ReadMember(j, where, "moistrue", p.moistrue, problems);
-    JsonManager::ReadMember(j, where, "hungry", p.hungry, problems);
-    JsonManager::ReadMember(j, where, "maxHP", p.maxHP, problems);
+    JsonManager::ReadMember(j, where, "Level", p.Level, problems, JsonManager::kAnyInt);
+    JsonManager::ReadMember(j, where, "HP", p.HP, problems, {0, 1e7});
+    JsonManager::ReadMember(j, where, "Speed", p.Speed, problems, {1, 50});
+    JsonManager::ReadMember(j, where, "Bld", p.Bld, problems, {0, 1e6});
+    JsonManager::ReadMember(j, where, "BodyScale", p.BodyScale, problems, {0.1, 10});
+    JsonManager::ReadMember(j, where, "Range", p.Range, problems, kReachBounds);
+    JsonManager::ReadMember(j, where, "FootNums", p.FootNums, problems, {0, 1000});
+    JsonManager::ReadMember(j, where, "UpExValue", p.UpExValue, problems, {0, 1e7});
+    JsonManager::ReadMember(j, where, "exValue", p.exValue, problems, {0, 1e8});
+    JsonManager::ReadMember(j, where, "modelType", p.modelType, problems, JsonManager::kAnyInt);
+    JsonManager::ReadMember(j, where, "extraAtkValue", p.extraAtkValue, problems, {0, 1e6});
+    JsonManager::ReadMember(j, where, "extraHp", p.extraHp, problems, {0, 1e6});
+    JsonManager::ReadMember(j, where, "extraDefense", p.extraDefense, problems, {0, 1e6});
+    JsonManager::ReadMember(j, where, "hpRecovery", p.hpRecovery, problems, {0, 1e6});
+    JsonManager::ReadMember(j, where, "extraEx", p.extraEx, problems, {1, 100});
+    JsonManager::ReadMember(j, where, "moistrue", p.moistrue, problems, {0, 100});
+    JsonManager::ReadMember(j, where, "hungry", p.hungry, problems, {0, 100});
+    JsonManager::ReadMember(j, where, "maxHP", p.maxHP, problems, {0, 1e7});
     JsonManager::ReadMember(j, where, "monsterUnclock", p.monsterUnclock, problems);
 }
 

@@ -23,10 +23,10 @@ inline void ReadJson(const nlohmann::json& j, PropData& row, std::string_view wh
     JsonManager::ReadMember(j, where, "propType", row.propType, problems);
     JsonManager::ReadMember(j, where, "name", row.name, problems);
     JsonManager::ReadMember(j, where, "chineseName", row.chineseName, problems);
-    JsonManager::ReadMember(j, where, "hp", row.hp, problems);
-    JsonManager::ReadMember(j, where, "moistrue", row.moistrue, problems);
-    JsonManager::ReadMember(j, where, "hungry", row.hungry, problems);
-    JsonManager::ReadMember(j, where, "waitTime", row.waitTime, problems);
+    JsonManager::ReadMember(j, where, "hp", row.hp, problems, {0, 1e6});
+    JsonManager::ReadMember(j, where, "moistrue", row.moistrue, problems, {0, 100});
+    JsonManager::ReadMember(j, where, "hungry", row.hungry, problems, {0, 100});
+    JsonManager::ReadMember(j, where, "waitTime", row.waitTime, problems, {0, 60});
 }
 
 inline void WriteJson(nlohmann::ordered_json& j, const PropData& row) {

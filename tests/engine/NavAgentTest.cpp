@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,35 @@ TEST_F(NavAgentTest, WarpMovesAtOnceWithoutAPathAndRefusesPointsOffTheMesh) {
     EXPECT_FALSE(agent->Warp({100, 0, 100}));
     EXPECT_LE(GroundDistance(agent->transform()->position(), {5, 0, 5}), 0.01f);
     EXPECT_TRUE(agent->isOnNavMesh());
+}
+
+// A destination or a warp that is not finite, or lies far outside the mesh, is refused before
+// Detour sees it: the agent keeps where it is and what it was doing.
+TEST_F(NavAgentTest, DestinationsAndWarpsFarOffOrNotFiniteAreRefused) {
+    BakeFloor();
+    NavMeshAgent* agent = Spawn({-5, 0, 0});
+    Frames(1);
+    ASSERT_TRUE(agent->SetDestination({5, 0, 0}));
+    const float inf = std::numeric_limits<float>::infinity();
+    const glm::vec3 bad[] = {{std::numeric_limits<float>::quiet_NaN(), 0, 0}, {0, 0, -inf}, {1e30f, 0, 0},
+                             {0, 1e30f, 0}, {-1e5f, 0, 3}};
+    for (const glm::vec3& point : bad) {
+        SCOPED_TRACE(::testing::Message() << point.x << ", " << point.y << ", " << point.z);
+        const glm::vec3 before = agent->transform()->position();
+        EXPECT_FALSE(agent->SetDestination(point));
+        EXPECT_FALSE(agent->Warp(point));
+        EXPECT_EQ(agent->transform()->position(), before);
+        EXPECT_LE(GroundDistance(agent->destination(), {5, 0, 0}), 0.1f) << "the old destination stands";
+        EXPECT_TRUE(agent->isOnNavMesh());
+    }
+    // Put far off by other code, it is off the mesh and stands still; warped back, it walks again.
+    agent->transform()->SetPosition({1e30f, 0, 0});
+    Frames(5);
+    EXPECT_FALSE(agent->isOnNavMesh());
+    EXPECT_EQ(agent->transform()->position(), glm::vec3(1e30f, 0, 0));
+    ASSERT_TRUE(agent->Warp({0, 0, 0}));
+    EXPECT_TRUE(agent->isOnNavMesh());
+    EXPECT_TRUE(agent->SetDestination({5, 0, 0}));
 }
 
 TEST_F(NavAgentTest, ObjectMovedByOtherCodeWalksOnFromWhereItWasPut) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -134,13 +135,56 @@ INSTANTIATE_TEST_SUITE_P(
                       SampleCase{"PastTheEdgeOutOfReach", {12, 0, 0}, 1.f, false},
                       SampleCase{"InsideTheBoxNothingNear", {0, 1, 0}, 1.5f, false},
                       SampleCase{"InsideTheBoxGroundOutside", {1, 0.2f, 0}, 3.f, true},
-                      SampleCase{"FarAwayWithAHugeReach", {1e6f, 0, 0}, 1e7f, true}),
+                      SampleCase{"FarAwayWithAHugeReach", {900.f, 0, 0}, 1e7f, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NavMeshTest, SamplingWithoutAMeshFindsNothing) {
     NavMeshHit hit;
     EXPECT_FALSE(NavMesh::SamplePosition({0, 0, 0}, 100.f, hit));
     EXPECT_FALSE(hit.hit);
+}
+
+// Positions Detour must never be handed: not finite, or so far off the mesh that its float
+// arithmetic overflows. Every query refuses them and finds nothing, with one log line.
+TEST_F(NavMeshTest, QueriesRefusePositionsNotFiniteOrFarOutsideTheMesh) {
+    build.Floor({0, 0, 0}, 20, 20);
+    ASSERT_TRUE(NavMesh::Bake(geometry));
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const char* name;
+        glm::vec3 point;
+    } cases[] = {
+        {"NaN", {nan, 0, 0}},
+        {"infinite", {0, 0, inf}},
+        {"minus infinite height", {1, -inf, 1}},
+        {"1e30 sideways", {1e30f, 0, 0}},
+        {"1e30 up", {0, 1e30f, 0}},
+        {"past the margin", {0, 0, -1e4f}},
+    };
+    const std::size_t since = Log::NextIndex();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NavMeshHit hit;
+        EXPECT_FALSE(NavMesh::SamplePosition(c.point, inf, hit));
+        EXPECT_FALSE(hit.hit);
+        NavMeshPath path;
+        EXPECT_FALSE(NavMesh::CalculatePath({0, 0, 0}, c.point, path));
+        EXPECT_FALSE(NavMesh::CalculatePath(c.point, {0, 0, 0}, path));
+        EXPECT_EQ(path.status, NavMeshPathStatus::Invalid);
+        EXPECT_TRUE(path.corners.empty());
+    }
+    EXPECT_TRUE(LogHas(since, "refused the position"));
+
+    // Within the margin the mesh is still found, and the good queries still answer.
+    NavMeshHit hit;
+    EXPECT_TRUE(NavMesh::SamplePosition({300, 0, 0}, inf, hit));
+    EXPECT_NEAR(hit.position.x, 10.f - kRadius, 0.1f);
+    NavMeshPath path;
+    EXPECT_TRUE(NavMesh::CalculatePath({-5, 0, -5}, {5, 0, 5}, path));
+    glm::vec3 random;
+    ASSERT_TRUE(NavMesh::FindRandomPoint(random));
+    EXPECT_LE(std::abs(random.x), 10.f);
 }
 
 // ---- the triangulation

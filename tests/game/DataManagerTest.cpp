@@ -8,6 +8,7 @@
 
 #include "engine/core/Listener.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/prefs/PrefsStore.h"
 #include "game/core/DataManager.h"
 #include "game/core/JsonConfigData.h"
 #include "game/core/PathData.h"
@@ -111,13 +112,65 @@ TEST_F(DataManagerTest, HighestAndLowestLevelsAreNoRepair) {
     EXPECT_FALSE(eng::Prefs::HasKey("Json_GameData_Corrupt_1"));
 }
 
-TEST_F(DataManagerTest, RecordOfAnotherVersionIsReplacedByAFreshOne) {
-    eng::Prefs::SetString(PathData::Json_GameData, R"({"coins": 500})");
-    eng::Prefs::SetString("TarsuvoGameVer1.0", "TarsuvoGameVer0.9");
+// A record under another version's marker, or under none, is still the player's progress: it
+// is kept aside with one log line and loaded through the usual repairs, or, when it cannot be
+// read, replaced by a fresh record. Without a record and a marker it is a first start.
+TEST_F(DataManagerTest, RecordOfAnotherVersionIsKeptAsideAndLoaded) {
+    const std::string good = R"({"playerData": {"Level": 6, "modelType": 1, "HP": 30, "maxHP": 80}, "coins": 4321})";
+    struct Case {
+        const char* label;
+        const char* marker;  // nullptr: no marker
+        std::string record;  // empty: no record
+        int coins;           // after the start
+        int level;
+        bool isKeptAside;
+    };
+    const Case cases[] = {
+        {"older marker", "TarsuvoGameVer0.9", good, 4321, 6, true},
+        {"newer marker", "TarsuvoGameVer2.0", good, 4321, 6, true},
+        {"no marker", nullptr, good, 4321, 6, true},
+        {"no marker, repaired", nullptr,
+         R"({"playerData": {"Level": 6, "modelType": 1, "Speed": 1e30}, "coins": 77})", 77, 6, true},
+        {"other marker, unreadable", "TarsuvoGameVer0.9", R"({"coins": 12)", 0, 1, true},
+        {"no marker, no record: a first start", nullptr, "", 0, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        eng::Prefs::DeleteAll();
+        if (c.marker) eng::Prefs::SetString("TarsuvoGameVer1.0", c.marker);
+        if (!c.record.empty()) eng::Prefs::SetString(PathData::Json_GameData, c.record);
+        LogCapture log;
+        const GameData data = Restarted().gameData;
+        EXPECT_EQ(data.coins, c.coins);
+        EXPECT_EQ(data.playerData.Level, c.level);
+        EXPECT_EQ(data.playerData.monsterUnclock.size(), 12u);
+        EXPECT_EQ(StoredRecord(), data) << "what was loaded is stored";
+        EXPECT_EQ(eng::Prefs::GetString("TarsuvoGameVer1.0"), "TarsuvoGameVer1.0");
+        if (c.isKeptAside) {
+            EXPECT_EQ(eng::Prefs::GetString("Json_GameData_Corrupt_1"), c.record);
+            EXPECT_EQ(log.Count("DataManager"), 1);
+            EXPECT_EQ(log.Count("Json_GameData_Corrupt_1"), 1);
+        } else {
+            EXPECT_FALSE(eng::Prefs::HasKey("Json_GameData_Corrupt_1"));
+            EXPECT_EQ(log.Count("DataManager"), 0);
+        }
+        // The next start is an ordinary one: nothing more kept, nothing logged.
+        LogCapture again;
+        EXPECT_EQ(Restarted().gameData, data);
+        EXPECT_EQ(again.Count("DataManager"), 0);
+        EXPECT_FALSE(eng::Prefs::HasKey("Json_GameData_Corrupt_2"));
+    }
+}
+
+// The marker reaches the disk in the first write, with the fresh record: a game killed before
+// any later save must not find its own record taken for another version's.
+TEST_F(DataManagerTest, FirstWriteHoldsTheMarkerWithTheRecord) {
+    TempPrefsDir prefs;
     Data().Init();
-    EXPECT_EQ(Data().gameData.coins, 0);
-    EXPECT_EQ(StoredRecord().coins, 0);
-    EXPECT_EQ(eng::Prefs::GetString("TarsuvoGameVer1.0"), "TarsuvoGameVer1.0");
+    ASSERT_TRUE(eng::Prefs::WaitForWrites());
+    const eng::PrefsStore onDisk(prefs.file());
+    EXPECT_EQ(onDisk.GetString("TarsuvoGameVer1.0"), "TarsuvoGameVer1.0");
+    EXPECT_EQ(onDisk.GetString(PathData::Json_GameData), Stored());
 }
 
 TEST_F(DataManagerTest, StoresMembersInTheirDeclaredOrder) {
@@ -382,6 +435,61 @@ TEST_F(DataManagerTest, OutOfRangeValuesAreRepairedAndTheOriginalKept) {
         EXPECT_EQ(data.coins, 321);  // the rest of the progress survives
         EXPECT_EQ(StoredRecord(), data);
         EXPECT_EQ(eng::Prefs::GetString("Json_GameData_Corrupt_1"), text);
+        EXPECT_EQ(log.Count("DataManager"), 1);
+    }
+}
+
+// Numbers that parse but would break the game: each is clamped into its range, the rest of the
+// record is kept, the original text goes aside, one line is logged; a number beyond a double
+// makes the text unreadable, which is kept aside and replaced.
+TEST_F(DataManagerTest, NumbersOutOfRangeAreClampedAndTheOriginalKept) {
+    struct Case {
+        const char* member;  // of playerData, or of the record with a leading '.'
+        const char* stored;
+        double repaired;
+    };
+    const Case cases[] = {
+        {"Speed", "1e30", 50.0},          {"Speed", "-2", 1.0},          {"Speed", "0", 1.0},
+        {"BodyScale", "1e300", 10.0},     {"BodyScale", "0", 0.1},       {"Range", "1e9", 50.0},
+        {"Range", "-1", 0.5},             {"extraEx", "-1e30", 1.0},     {"extraEx", "1e30", 100.0},
+        {"HP", "1e30", 1e7},              {"HP", "-7", 0.0},             {"maxHP", "99999999999", 1e7},
+        {"extraAtkValue", "3000000000", 1e6}, {"extraHp", "-1", 0.0},    {"hpRecovery", "1e7", 1e6},
+        {"exValue", "-5", 0.0},           {"moistrue", "1e20", 100.0},   {"hungry", "-1e20", 0.0},
+        {"FootNums", "-3", 0.0},          {"UpExValue", "1e12", 1e7},    {"Bld", "-1", 0.0},
+        {".coins", "1e15", 1e9},          {".coins", "-1e15", -1e9},     {".bossCount", "-4", 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.member) + " " + c.stored);
+        eng::Prefs::DeleteAll();
+        const bool isTop = c.member[0] == '.';
+        const std::string member = isTop ? c.member + 1 : c.member;
+        const std::string pair = "\"" + member + "\": " + c.stored;
+        const std::string text = isTop ? R"({"playerData": {"Level": 5, "modelType": 1}, )" + pair + ", \"isShake\": false}"
+                                       : R"({"playerData": {"Level": 5, "modelType": 1, )" + pair + "}, \"isShake\": false}";
+        StoreRecord(text);
+        LogCapture log;
+        const GameData data = Restarted().gameData;
+        const nlohmann::json stored = nlohmann::json::parse(Stored());
+        const nlohmann::json& holder = isTop ? stored : stored["playerData"];
+        EXPECT_DOUBLE_EQ(holder[member].get<double>(), c.repaired);
+        EXPECT_EQ(data.playerData.Level, 5) << "the rest of the record is kept";
+        EXPECT_FALSE(data.isShake);
+        EXPECT_EQ(eng::Prefs::GetString("Json_GameData_Corrupt_1"), text);
+        EXPECT_EQ(log.Count("DataManager"), 1);
+        EXPECT_EQ(log.Count("." + member + " "), 1) << "the repair line names the member";
+    }
+
+    // Beyond a double: the text does not parse, so it is kept and a fresh record begins.
+    for (const char* huge : {R"({"playerData": {"Speed": 1e999}, "coins": 50})", R"({"coins": -1e999})"}) {
+        SCOPED_TRACE(huge);
+        eng::Prefs::DeleteAll();
+        StoreRecord(huge);
+        LogCapture log;
+        const GameData data = Restarted().gameData;
+        EXPECT_EQ(data.coins, 0);
+        EXPECT_EQ(data.playerData.Speed, 1.0);
+        EXPECT_EQ(data.playerData.monsterUnclock, kFreshUnlock);
+        EXPECT_EQ(eng::Prefs::GetString("Json_GameData_Corrupt_1"), huge);
         EXPECT_EQ(log.Count("DataManager"), 1);
     }
 }

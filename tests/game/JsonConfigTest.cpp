@@ -136,6 +136,56 @@ TEST_F(JsonConfigTest, RaisesWhenTheResourceCannotServe) {
     }
 }
 
+// A number of the table that parses but would break the game is the same configuration error
+// as a malformed table: the boot stops with its message, and the tables stay as they were.
+TEST_F(JsonConfigTest, NumberOutOfItsRangeIsAConfigurationError) {
+    struct Case {
+        const char* table;
+        const char* member;
+        const char* value;
+        const char* messagePart;
+    };
+    const Case cases[] = {
+        {"MonsterData", "walkSpeed", "1e30", "MonsterData[0].walkSpeed: 1e+30 is out of range"},
+        {"MonsterData", "runSpeed", "-1", "MonsterData[0].runSpeed: -1"},
+        {"MonsterData", "atkDis", "0", "MonsterData[0].atkDis: 0"},
+        {"MonsterData", "alertScope", "1e300", "MonsterData[0].alertScope"},
+        {"MonsterData", "hp", "0", "MonsterData[0].hp: 0"},
+        {"MonsterData", "ex", "0", "MonsterData[0].ex: 0"},
+        {"MonsterData", "atkValue", "5000000000", "MonsterData[0].atkValue"},
+        {"MonsterData", "upLevel", "-1", "MonsterData[0].upLevel"},
+        {"MonsterData", "monsterType", "12", "MonsterData[0].monsterType: 12 is no value"},
+        {"MonsterData", "combatMode", "-1", "MonsterData[0].combatMode: -1 is no value"},
+        {"PropData", "waitTime", "1e9", "PropData[0].waitTime"},
+        {"PropData", "moistrue", "101", "PropData[0].moistrue"},
+        {"PropData", "propType", "3", "PropData[0].propType: 3 is no value"},
+        {"MonsterSundry", "cameraPos", "[0, 1e30, 0]", "MonsterSundry[0].cameraPos[1]"},
+        {"MonsterSundry", "chosePos", "[0, 0, -5000]", "MonsterSundry[0].chosePos[2]"},
+        {"MonsterData", "walkSpeed", "1e999", "is not valid JSON"},
+    };
+    JsonConfigData::InitJsonData();
+    const auto before = JsonConfigData::monsterData;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + "." + c.member + " " + c.value);
+        std::string monster = R"({"monsterType": 0, "name": "Fuzhu", "ex": 100, "hp": 20, "atkDis": 2, "walkSpeed": 2)";
+        std::string prop = R"({"propType": 0, "name": "D_Berry_Tree", "waitTime": 2)";
+        std::string sundry = R"({"monsterType": 0, "cameraPos": [0, 1, -3])";
+        std::string& row = c.table == std::string("MonsterData") ? monster : c.table == std::string("PropData") ? prop : sundry;
+        row += std::string(", \"") + c.member + "\": " + c.value;
+        const std::string text = "{\"MonsterData\": [" + monster + "}], \"PropData\": [" + prop +
+                                 "}], \"MonsterSundry\": [" + sundry + "}]}";
+        TempAssetRoot root;
+        root.Write("Data/GameSystemData.json", text);
+        try {
+            JsonConfigData::InitJsonData();
+            ADD_FAILURE() << "no ConfigError for " << text;
+        } catch (const ConfigError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.messagePart), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(JsonConfigData::monsterData, before);
+    }
+}
+
 TEST_F(JsonConfigTest, SmallTableLoadsWithAWarning) {
     TempAssetRoot root;
     root.Write("Data/GameSystemData.json",
