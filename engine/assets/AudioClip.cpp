@@ -95,8 +95,16 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::string bytes, std::string& er
         error = "the format chunk is inconsistent (rate or block size)";
         return nullptr;
     }
+    if (rate < kMinFrequency || rate > kMaxFrequency) {
+        error = Str(rate, " samples a second; only ", kMinFrequency, " to ", kMaxFrequency, " are played");
+        return nullptr;
+    }
     if (!hasData) {
         error = "no data chunk";
+        return nullptr;
+    }
+    if (static_cast<double>(dataSize / blockAlign) / rate > kMaxLength) {
+        error = Str("the clip lasts longer than ", kMaxLength, " seconds");
         return nullptr;
     }
     auto clip = std::make_shared<AudioClip>();

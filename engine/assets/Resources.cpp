@@ -104,6 +104,11 @@ bool Resources::ReadFile(const fs::path& file, std::string& bytes, std::string& 
         error = "the file cannot be opened";
         return false;
     }
+    std::error_code sizeError;
+    if (const std::uintmax_t size = fs::file_size(file, sizeError); !sizeError && size > kMaxFileBytes) {
+        error = Str("the file is too large (", size, " bytes; at most ", kMaxFileBytes, ")");
+        return false;
+    }
     std::ostringstream out;
     out << in.rdbuf();
     if (in.bad()) {
