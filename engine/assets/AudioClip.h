@@ -21,12 +21,6 @@ public:
     std::size_t samples = 0;           // sample frames (one value per channel each)
     float length = 0.f;                // seconds
 
-    // What a file may claim. The mixer converts every clip to its own rate and format when it
-    // is first played, so a low rate or a long clip would cost far more memory than the file.
-    static constexpr std::uint32_t kMinFrequency = 4000;     // samples per second
-    static constexpr std::uint32_t kMaxFrequency = 192000;
-    static constexpr double kMaxLength = 600.0;              // seconds
-
     // Parses a WAV file; nullptr with `error` set when it is not one we can play.
     static std::shared_ptr<AudioClip> FromWav(std::string bytes, std::string& error);
 

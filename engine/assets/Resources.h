@@ -64,8 +64,6 @@ public:
                                                        std::span<const std::string_view> extensions,
                                                        std::string_view typeName);
     static bool ReadFile(const std::filesystem::path& file, std::string& bytes, std::string& error);
-    // No file of the game comes near this; a larger one is refused unread.
-    static constexpr std::uintmax_t kMaxFileBytes = 256u << 20;
 
 private:
     friend class ResourceLoader;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <string_view>
 
 #include <stb_image.h>
@@ -12,6 +13,10 @@ namespace eng {
 namespace {
 
 constexpr std::string_view kPngSignature("\x89PNG\r\n\x1a\n", 8);
+// The largest image a file may hold; a larger one is refused before it is decoded, since a
+// header of a few bytes can claim gigabytes of pixels.
+constexpr int kMaxSide = 8192;                       // pixels, either way
+constexpr std::int64_t kMaxPixels = 4096LL * 4096;   // width * height: 64 MB of RGBA
 
 std::shared_ptr<Asset> DecodePng(std::string path, std::string bytes, std::string& error) {
     // The decoder reads any format it knows whatever the file is called: only a PNG is one.
@@ -31,10 +36,10 @@ std::shared_ptr<Asset> DecodePng(std::string path, std::string bytes, std::strin
         error = Str("not a readable image (", reason ? reason : "unknown reason", ")");
         return nullptr;
     }
-    if (w <= 0 || h <= 0 || w > Sprite::kMaxSide || h > Sprite::kMaxSide ||
-        static_cast<std::int64_t>(w) * h > Sprite::kMaxPixels) {
-        error = Str("the image claims ", w, "x", h, " pixels; at most ", Sprite::kMaxSide, " a side and ",
-                    Sprite::kMaxPixels, " in all are read");
+    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide ||
+        static_cast<std::int64_t>(w) * h > kMaxPixels) {
+        error = Str("the image claims ", w, "x", h, " pixels; at most ", kMaxSide, " a side and ",
+                    kMaxPixels, " in all are read");
         return nullptr;
     }
     stbi_uc* data = stbi_load_from_memory(begin, size, &w, &h, &channels, 4);

@@ -20,11 +20,6 @@ public:
     // Set by the renderer when it uploads the pixels; its deleter frees the texture.
     std::shared_ptr<void> gpuTexture;
 
-    // The largest image a file may hold; a larger one is refused before it is decoded, since
-    // a header of a few bytes can claim gigabytes of pixels. The game's largest is 1024x1024.
-    static constexpr int kMaxSide = 8192;                       // pixels, either way
-    static constexpr std::int64_t kMaxPixels = 4096LL * 4096;   // width * height: 64 MB of RGBA
-
     // An image drawn in code (icons, the map picture). `pixels` must hold width*height*4 bytes.
     static std::shared_ptr<Sprite> Create(int width, int height, std::vector<std::uint8_t> pixels,
                                           std::string name = {});

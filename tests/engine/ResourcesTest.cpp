@@ -326,7 +326,7 @@ TEST(Sprite, DecodesOnlyAPngOfABoundedSize) {
     const std::vector<Case> cases = {
         {"Map/smallTga", TgaHeader(64, 64), "not a PNG file"},
         {"Map/hugeTga", TgaHeader(20000, 20000), "not a PNG file"},
-        {"Map/wide", PngHeader(Sprite::kMaxSide + 1, 16), "claims 8193x16 pixels"},
+        {"Map/wide", PngHeader(8193, 16), "claims 8193x16 pixels"},
         {"Map/tall", PngHeader(16, 100000), "claims 16x100000 pixels"},
         {"Map/square", PngHeader(5000, 5000), "claims 5000x5000 pixels"},
         {"Map/cut", PngHeader(4, 4), "not a readable image"},
@@ -347,9 +347,9 @@ TEST(Sprite, DecodesOnlyAPngOfABoundedSize) {
 
 TEST(Resources, AFileLargerThanAnyAssetIsRefusedUnread) {
     TempAssetRoot assets;
-    // Sparse: it takes no room on the disk, but reading it would take 300 MB.
+    // Sparse: it takes no room on the disk, but reading it would take 256 MB and a byte.
     const fs::path file = assets.Write("Data/Huge.json", "{}");
-    fs::resize_file(file, Resources::kMaxFileBytes + 1);
+    fs::resize_file(file, (256u << 20) + 1);
     LogCapture log;
     EXPECT_FALSE(Resources::Load<TextAsset>("Data/Huge"));
     EXPECT_EQ(log.Count("cannot read TextAsset at 'Data/Huge': the file is too large"), 1);
