@@ -7,6 +7,11 @@ namespace {
 
 constexpr std::uint16_t kFormatPcm = 1;
 constexpr std::uint16_t kFormatExtensible = 0xFFFE;
+// What a file may claim. The mixer converts every clip to its own rate and format when it is
+// first played, so a low rate or a long clip would cost far more memory than the file.
+constexpr std::uint32_t kMinFrequency = 4000;   // samples per second
+constexpr std::uint32_t kMaxFrequency = 192000;
+constexpr double kMaxLength = 600.0;            // seconds
 
 std::uint32_t ReadU32(std::string_view b, std::size_t at) {
     return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) |
@@ -95,8 +100,16 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::string bytes, std::string& er
         error = "the format chunk is inconsistent (rate or block size)";
         return nullptr;
     }
+    if (rate < kMinFrequency || rate > kMaxFrequency) {
+        error = Str(rate, " samples a second; only ", kMinFrequency, " to ", kMaxFrequency, " are played");
+        return nullptr;
+    }
     if (!hasData) {
         error = "no data chunk";
+        return nullptr;
+    }
+    if (static_cast<double>(dataSize / blockAlign) / rate > kMaxLength) {
+        error = Str("the clip lasts longer than ", kMaxLength, " seconds");
         return nullptr;
     }
     auto clip = std::make_shared<AudioClip>();

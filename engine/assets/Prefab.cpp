@@ -1,5 +1,6 @@
 #include "engine/assets/Prefab.h"
 
+#include "engine/assets/JsonText.h"
 #include "engine/core/Log.h"
 
 namespace eng {
@@ -7,10 +8,8 @@ namespace {
 
 std::shared_ptr<Asset> DecodePrefab(std::string path, std::string bytes, std::string& error) {
     nlohmann::json root;
-    try {
-        root = nlohmann::json::parse(bytes);
-    } catch (const nlohmann::json::exception& e) {
-        error = Str("not valid JSON (", e.what(), ")");
+    if (!TryParseJsonText(bytes, root, error)) {
+        error = Str("not valid JSON (", error, ")");
         return nullptr;
     }
     if (!root.is_object()) {

@@ -1,6 +1,9 @@
 #include "engine/assets/Sprite.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <string_view>
 
 #include <stb_image.h>
 
@@ -9,10 +12,37 @@
 namespace eng {
 namespace {
 
+constexpr std::string_view kPngSignature("\x89PNG\r\n\x1a\n", 8);
+// The largest image a file may hold; a larger one is refused before it is decoded, since a
+// header of a few bytes can claim gigabytes of pixels.
+constexpr int kMaxSide = 8192;                       // pixels, either way
+constexpr std::int64_t kMaxPixels = 4096LL * 4096;   // width * height: 64 MB of RGBA
+
 std::shared_ptr<Asset> DecodePng(std::string path, std::string bytes, std::string& error) {
+    // The decoder reads any format it knows whatever the file is called: only a PNG is one.
+    if (!std::string_view(bytes).starts_with(kPngSignature)) {
+        error = "not a PNG file (no PNG signature)";
+        return nullptr;
+    }
+    if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
+        error = Str("the file is too large (", bytes.size(), " bytes)");
+        return nullptr;
+    }
+    const auto* begin = reinterpret_cast<const stbi_uc*>(bytes.data());
+    const int size = static_cast<int>(bytes.size());
     int w = 0, h = 0, channels = 0;
-    stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
-                                          static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+    if (!stbi_info_from_memory(begin, size, &w, &h, &channels)) {
+        const char* reason = stbi_failure_reason();
+        error = Str("not a readable image (", reason ? reason : "unknown reason", ")");
+        return nullptr;
+    }
+    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide ||
+        static_cast<std::int64_t>(w) * h > kMaxPixels) {
+        error = Str("the image claims ", w, "x", h, " pixels; at most ", kMaxSide, " a side and ",
+                    kMaxPixels, " in all are read");
+        return nullptr;
+    }
+    stbi_uc* data = stbi_load_from_memory(begin, size, &w, &h, &channels, 4);
     if (!data) {
         const char* reason = stbi_failure_reason();
         error = Str("not a readable image (", reason ? reason : "unknown reason", ")");

@@ -66,17 +66,27 @@ void ObjectBuilder::EnterPrefab(std::string path) {
 // ---- building
 
 GameObject* ObjectBuilder::BuildRoot(const json& entry, Transform* parent) {
-    return BuildObject(entry, parent, Scope{}, true, &source_);
+    return BuildObject(entry, parent, Scope{}, true, &source_, 1);
 }
 
 GameObject* ObjectBuilder::BuildSceneRoot(const json& entry) {
-    GameObject* go = BuildObject(entry, nullptr, Scope{{}, true}, false, &source_);
+    GameObject* go = BuildObject(entry, nullptr, Scope{{}, true}, false, &source_, 1);
     if (go) sceneRoots_.push_back(go->id());
     return go;
 }
 
 GameObject* ObjectBuilder::BuildObject(const json& entry, Transform* parent, Scope scope, bool selfScoped,
-                                       const std::string* source) {
+                                       const std::string* source, std::size_t depth) {
+    if (depth > kMaxDepth) {
+        // Building recurses once per level: a file of endless nesting must not exhaust the stack.
+        if (!hasReportedDepth_) {
+            hasReportedDepth_ = true;
+            const std::string parentName = parent ? parent->gameObject()->name : std::string();
+            Log::Error("Prefab", Str("objects nested more than ", kMaxDepth, " deep; the children of '", parentName,
+                                     "' are left out (in '", *source, "')"));
+        }
+        return nullptr;
+    }
     // Unwrap nested prefabs: the innermost template first, the overrides after it.
     std::vector<Layer> layers{{&entry, scope, selfScoped, source}};
     const std::size_t stackDepth = prefabStack_.size();
@@ -210,7 +220,9 @@ GameObject* ObjectBuilder::BuildObject(const json& entry, Transform* parent, Sco
             Log::Error("Prefab", Str("'", name, "': \"children\" must be a list (in '", *layer.source, "')"));
             continue;
         }
-        for (const json& child : *list) BuildObject(child, go->transform(), scopeOf(layer), false, layer.source);
+        for (const json& child : *list) {
+            BuildObject(child, go->transform(), scopeOf(layer), false, layer.source, depth + 1);
+        }
     }
     return leave(go);
 }
@@ -358,8 +370,10 @@ GameObject* ObjectBuilder::ResolvePath(Scope scope, std::string_view path) const
 
 // ---- reading ahead and writing out
 
-void ObjectBuilder::CollectAssets(const json& entry, std::vector<AssetPath>& out) {
-    if (!entry.is_object()) return;
+void ObjectBuilder::CollectAssets(const json& entry, std::vector<AssetPath>& out) { CollectAssets(entry, out, 1); }
+
+void ObjectBuilder::CollectAssets(const json& entry, std::vector<AssetPath>& out, std::size_t depth) {
+    if (!entry.is_object() || depth > kMaxDepth) return;  // the build says why
     if (auto it = entry.find("prefab"); it != entry.end() && it->is_string()) {
         out.push_back({&Prefab::Kind(), it->get<std::string>()});
     }
@@ -375,7 +389,7 @@ void ObjectBuilder::CollectAssets(const json& entry, std::vector<AssetPath>& out
         }
     }
     if (auto list = entry.find("children"); list != entry.end() && list->is_array()) {
-        for (const json& child : *list) CollectAssets(child, out);
+        for (const json& child : *list) CollectAssets(child, out, depth + 1);
     }
 }
 

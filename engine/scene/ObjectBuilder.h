@@ -37,6 +37,9 @@ class ObjectBuilder {
 public:
     // Nested prefabs deeper than this are left out (a prefab that contains itself, at length).
     static constexpr std::size_t kMaxNesting = 16;
+    // Objects inside each other, a built root counted as 1 and nested prefabs' objects included;
+    // anything deeper is left out (the game's own trees are at most 8 deep).
+    static constexpr std::size_t kMaxDepth = 64;
 
     // `source` names the prefab or scene in log lines.
     explicit ObjectBuilder(std::string source);
@@ -57,7 +60,8 @@ public:
     void ResolveReferences();
 
     // The resources an entry names directly (nested prefabs, asset fields); not those inside
-    // the nested prefabs, which are known only once they are loaded.
+    // the nested prefabs, which are known only once they are loaded, nor those of objects
+    // deeper than kMaxDepth, which are never built.
     static void CollectAssets(const nlohmann::json& entry, std::vector<AssetPath>& out);
     // A live object and its children in entry form, fields through the registry's writers.
     static nlohmann::json Write(const GameObject& go, FieldWriter& writer);
@@ -78,8 +82,10 @@ private:
         const std::string* source;
     };
 
+    // `depth`: 1 for the root being built, one more for each parent above the entry.
     GameObject* BuildObject(const nlohmann::json& entry, Transform* parent, Scope scope, bool selfScoped,
-                            const std::string* source);
+                            const std::string* source, std::size_t depth);
+    static void CollectAssets(const nlohmann::json& entry, std::vector<AssetPath>& out, std::size_t depth);
     void ApplyObjectMembers(GameObject& go, const nlohmann::json& entry, const std::string& source);
     void ReadField(Component& c, const std::string& typeName, const ComponentRegistry::FieldInfo& field,
                    const nlohmann::json& value, Scope scope, const std::string& source);
@@ -92,6 +98,7 @@ private:
     std::vector<ObjectId> sceneRoots_;
     std::vector<Deferred> deferred_;
     std::vector<std::shared_ptr<Asset>> sharedAssets_;
+    bool hasReportedDepth_ = false;                      // one line for a tree too deep, not one per branch
 };
 
 }  // namespace eng

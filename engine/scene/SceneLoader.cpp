@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/assets/JsonText.h"
 #include "engine/assets/LoadWorker.h"
 #include "engine/assets/Prefab.h"
 #include "engine/assets/Resources.h"
@@ -60,10 +61,8 @@ SceneLoader& SceneLoader::Of(World& world) {
 }
 
 bool SceneLoader::ParseScene(const std::string& text, json& scene, std::string& error) {
-    try {
-        scene = json::parse(text);
-    } catch (const json::exception& e) {
-        error = Str("not valid JSON (", e.what(), ")");
+    if (!TryParseJsonText(text, scene, error)) {
+        error = Str("not valid JSON (", error, ")");
         return false;
     }
     if (!scene.is_object()) {
@@ -121,14 +120,14 @@ void SceneLoader::Step(Load& load) {
     };
     switch (load.phase) {
     case Load::Phase::Missing:
-        load.operation->Finish();
+        load.operation->Fail(Str("'", load.source, "' is not in the asset roots"));
         loads_.pop_front();
         return;
     case Load::Phase::Reading: {
         if (!load.read->isDone.load(std::memory_order_acquire)) return;
         if (!load.read->error.empty()) {
             Log::Error("Scenes", Str("cannot load '", load.source, "': ", load.read->error));
-            load.operation->Finish();
+            load.operation->Fail(Str("'", load.source, "': ", load.read->error));
             loads_.pop_front();
             return;
         }

@@ -44,7 +44,7 @@ std::shared_ptr<SceneLoadOperation> Scenes::LoadAsync(std::string_view name) {
     World* world = World::Current();
     if (!world) {
         Log::Error("Scenes", Str("LoadAsync('", name, "'): there is no world to load it into; create the World first"));
-        operation->Finish();
+        operation->Fail("there is no world to load it into");
         return operation;
     }
     SceneLoader::Of(*world).Start(operation, Resources::Locate(Str(kFolder, name), kSceneExtensions, "Scene"));

@@ -6,7 +6,7 @@
 // A switch always happens after the current frame: every object not marked DontDestroyOnLoad
 // is destroyed, then the new scene's objects are built (or were built, for LoadAsync) and
 // awakened, and World::activeSceneName is set. A scene that is missing or unreadable is logged
-// and nothing is switched. Main thread only.
+// and nothing is switched (LoadAsync's operation then holds the reason). Main thread only.
 
 #include <memory>
 #include <string_view>

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/JsonText.h"
 #include "engine/automation/Automation.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/Scenes.h"
@@ -85,8 +86,11 @@ void GameAutomation::Register() {
 
     eng::Automation::Register("save", [](const json&) {
         if (!eng::Prefs::HasKey(PathData::Json_GameData)) return json{{"save", nullptr}};
-        json record = json::parse(eng::Prefs::GetString(PathData::Json_GameData), nullptr, false);
-        if (record.is_discarded()) throw eng::AutomationError("save: the stored record is not JSON");
+        json record;
+        std::string error;
+        if (!eng::TryParseJsonText(eng::Prefs::GetString(PathData::Json_GameData), record, error)) {
+            throw eng::AutomationError("save: the stored record is not JSON (" + error + ")");
+        }
         return json{{"save", record}};
     });
 }

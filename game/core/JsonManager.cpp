@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/assets/JsonText.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/prefs/Prefs.h"
@@ -20,7 +21,7 @@ std::string JsonManager::LoadText(const std::string& path) {
 
 nlohmann::json JsonManager::ParseText(std::string_view text, std::string_view where) {
     try {
-        return nlohmann::json::parse(text.begin(), text.end());
+        return eng::ParseJsonText(text);
     } catch (const nlohmann::json::exception& e) {
         // Not only syntax: a number beyond a double (1e999) is the library's out_of_range.
         throw JsonDataError(eng::Str("'", where, "' is not valid JSON (", e.what(), ")"));

@@ -12,26 +12,33 @@ void SceneManager::LoadScene(const std::string& path, eng::Listener<> callBack) 
     if (callBack) callBack();
 }
 
-void SceneManager::LoadSceneAsyn(const std::string& name, eng::Listener<> callBack) {
+void SceneManager::LoadSceneAsyn(const std::string& name, eng::Listener<> callBack,
+                                 eng::Listener<const std::string&> failed) {
     if (!callBack) {
         eng::Log::Warning("SceneManager",
                           eng::Str("LoadSceneAsyn('", name, "') without a callback: nobody hears when it switches"));
     }
-    MonoManager::GetInstance().StartRoutine(ReallyLoadSceneAsyn(name, std::move(callBack)));
+    MonoManager::GetInstance().StartRoutine(ReallyLoadSceneAsyn(name, std::move(callBack), std::move(failed)));
 }
 
-eng::Routine SceneManager::ReallyLoadSceneAsyn(std::string name, eng::Listener<> callBack) {
+eng::Routine SceneManager::ReallyLoadSceneAsyn(std::string name, eng::Listener<> callBack,
+                                               eng::Listener<const std::string&> failed) {
     std::shared_ptr<eng::SceneLoadOperation> operation = eng::Scenes::LoadAsync(name);
     operation->allowSceneActivation = false;
 
     // Real time: a paused game must not hold the loading screen.
     CommonManager::GetInstance().StartTimer(kLeastLoadingTime, eng::Listener<>::Of(this, [operation, callBack] {
                                                 operation->allowSceneActivation = true;
-                                                if (callBack) callBack();
+                                                // A failed load has nothing to switch to.
+                                                if (callBack && operation->error().empty()) callBack();
                                             }));
 
     while (!operation->isDone()) {
         EventManager::GetInstance().TriggerEvent<float>(PathData::Event_LoadScene, operation->progress());
         co_await eng::NextFrame();
+    }
+    if (!operation->error().empty()) {
+        eng::Log::Error("SceneManager", eng::Str("the scene '", name, "' cannot be loaded: ", operation->error()));
+        if (failed) failed(operation->error());
     }
 }

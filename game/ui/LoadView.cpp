@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/app/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Listener.h"
 #include "engine/core/Log.h"
@@ -57,7 +58,12 @@ void LoadView::StartLoad() {
         gameObject()->SetActive(false);
         return;
     }
-    SceneManager::GetInstance().LoadSceneAsyn(PathData::GameScene, eng::Listener<>::Of(this, &LoadView::LoadOver));
+    SceneManager::GetInstance().LoadSceneAsyn(PathData::GameScene, eng::Listener<>::Of(this, &LoadView::LoadOver),
+                                              eng::Listener<const std::string&>::Of(this, &LoadView::LoadFailed));
+}
+
+void LoadView::LoadFailed(const std::string& reason) {
+    eng::Application::Fail(eng::Str(kSceneFailure, reason));
 }
 
 void LoadView::LoadOver() { StartRoutine(ShowStartViewOnceSwitched()); }

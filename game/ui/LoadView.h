@@ -3,7 +3,8 @@
 // UI manager is made while it is up), loads "GameScene" in the background 0.1 s after it is
 // created, fills its bar from "Event_LoadScene", and once the game scene is up opens the start
 // screen and steps aside. The switch itself is held for at least a second of real time by the
-// scene loader, so the screen is always seen.
+// scene loader, so the screen is always seen. A game scene that cannot be read stops the game
+// with the failure screen, as a broken configuration does: there is nothing to play.
 //   fill = progress; valueText = ⌊progress × 100⌋ + "%"      (0.456 → "45%")
 
 #include <string>
@@ -23,6 +24,8 @@ public:
     eng::Ref<eng::Text> valueText;  // the percentage
 
     static constexpr float kLoadDelay = 0.1f;  // real seconds from creation to the load
+    // The first line of the failure screen when the game scene cannot be read; the reason follows.
+    static constexpr const char* kSceneFailure = "游戏场景无法读取，无法开始游戏。";
 
     void Awake() override;
     void OnDestroy() override;
@@ -33,6 +36,7 @@ private:
     void StartLoad();
     // The scene loader has released the switch.
     void LoadOver();
+    void LoadFailed(const std::string& reason);
     eng::Routine ShowStartViewOnceSwitched();
 
     std::string homeScene;  // the scene this screen was made in

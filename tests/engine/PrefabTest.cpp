@@ -316,6 +316,79 @@ TEST_F(PrefabTest, DeepNestingStopsAtTheLimit) {
     EXPECT_EQ(log.Count("prefabs nested more than"), 1);
 }
 
+// `levels` objects each inside the one before, named L0, L1, ...; `innermost` becomes the
+// last one's only child when given.
+json Chain(int levels, const json& innermost = nullptr) {
+    json at = innermost;
+    for (int i = levels - 1; i >= 0; --i) {
+        json level = {{"name", eng::Str("L", i)}};
+        if (!at.is_null()) level["children"] = json::array({std::move(at)});
+        at = std::move(level);
+    }
+    return at;
+}
+
+int LevelsOf(GameObject* go) {
+    int levels = 1;
+    for (Transform* t = go->transform(); t->childCount() > 0; t = t->GetChild(0)) ++levels;
+    return levels;
+}
+
+TEST_F(PrefabTest, ObjectsNestedPastTheDepthLimitAreLeftOutWithOneLine) {
+    TempAssetRoot assets;
+    constexpr int kLimit = static_cast<int>(eng::ObjectBuilder::kMaxDepth);
+    // Two branches reach past the limit; one line says so for both.
+    json twoDeep = Chain(kLimit + 36);
+    twoDeep["children"].push_back(Chain(kLimit + 10));
+    assets.Write("Prefabs/Inner.prefab.json", Chain(40).dump());
+    struct Case {
+        const char* name;
+        json root;
+        bool isReported;
+    };
+    const std::vector<Case> cases = {
+        {"within the limit", Chain(kLimit), false},
+        {"past it in one file", twoDeep, true},
+        {"past it through a nested prefab", Chain(40, {{"prefab", "Prefabs/Inner"}}), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        GameObject* go = Instantiate(Prefab::FromJson(c.root, "Prefabs/Deep"));
+        ASSERT_TRUE(go);
+        EXPECT_EQ(LevelsOf(go), kLimit);
+        EXPECT_EQ(log.Count("objects nested more than 64 deep"), c.isReported ? 1 : 0);
+        EXPECT_EQ(log.size(), c.isReported ? 1u : 0u);
+    }
+}
+
+TEST_F(PrefabTest, AFileNestedBeyondAnyPrefabIsRefusedUnbuilt) {
+    TempAssetRoot assets;
+    std::string endless;
+    for (int i = 0; i < 50000; ++i) endless += "{\"name\": \"N\", \"children\": [";
+    endless += "{}";
+    for (int i = 0; i < 50000; ++i) endless += "]}";
+    assets.Write("Prefabs/Endless.prefab.json", endless);
+    LogCapture log;
+    EXPECT_FALSE(eng::Resources::Load<Prefab>("Prefabs/Endless"));
+    EXPECT_EQ(log.Count("cannot read Prefab at 'Prefabs/Endless': not valid JSON"), 1);
+    EXPECT_EQ(log.Count("nested more than 128 levels"), 1);
+}
+
+TEST_F(PrefabTest, AssetsAreCollectedOnlyWhereObjectsAreBuilt) {
+    constexpr int kLimit = static_cast<int>(eng::ObjectBuilder::kMaxDepth);
+    struct Case {
+        int depth;   // of the entry naming the nested prefab, the root being 1
+        bool collected;
+    };
+    for (const Case& c : {Case{2, true}, Case{kLimit, true}, Case{kLimit + 1, false}, Case{kLimit + 40, false}}) {
+        SCOPED_TRACE(c.depth);
+        std::vector<eng::AssetPath> found;
+        eng::ObjectBuilder::CollectAssets(Chain(c.depth - 1, {{"prefab", "Prefabs/Far"}}), found);
+        EXPECT_EQ(found.size(), c.collected ? 1u : 0u);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // bad input
 

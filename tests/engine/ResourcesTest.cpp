@@ -232,7 +232,7 @@ TEST(Resources, UnreadableFilesGiveNullAndOneLogLine) {
 // ---------------------------------------------------------------------------------------------
 // WAV files
 
-TEST(AudioClip, ReadsPcmOfEitherDepthAndChannelCountAtAnyRate) {
+TEST(AudioClip, ReadsPcmOfEitherDepthAndChannelCountAtTheUsualRates) {
     struct Case {
         WavSpec spec;
         float seconds;
@@ -276,6 +276,10 @@ TEST(AudioClip, RejectsWhatTheMixerCannotPlay) {
         {"no data", "RIFF" + U32(28) + "WAVE" + "fmt " + U32(16) + U16(1) + U16(1) + U32(8000) + U32(16000) + U16(2) + U16(16),
          "no data chunk"},
         {"data first", "RIFF" + U32(16) + "WAVE" + "data" + U32(0), "before the format chunk"},
+        // The mixer converts to its own rate on first play: these would cost far more than the file.
+        {"one sample a second", MakeWav({1, 1, 1, 16, 10}), "1 samples a second"},
+        {"a rate past any device", MakeWav({1, 1, 4000000, 8, 10}), "4000000 samples a second"},
+        {"eleven minutes", MakeWav({1, 1, 4000, 8, 4000 * 660}), "longer than 600 seconds"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -283,6 +287,75 @@ TEST(AudioClip, RejectsWhatTheMixerCannotPlay) {
         EXPECT_FALSE(AudioClip::FromWav(c.bytes, error));
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// images
+
+std::string BigEndian32(std::uint32_t v) {
+    return {static_cast<char>(v >> 24), static_cast<char>((v >> 16) & 0xFF), static_cast<char>((v >> 8) & 0xFF),
+            static_cast<char>(v & 0xFF)};
+}
+
+// The start of a PNG file: its signature and a header chunk claiming w x h RGBA pixels.
+std::string PngHeader(std::uint32_t w, std::uint32_t h) {
+    const std::string ihdr = BigEndian32(w) + BigEndian32(h) + std::string("\x08\x06\x00\x00\x00", 5);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + BigEndian32(13) + "IHDR" + ihdr + BigEndian32(0);
+}
+
+// An uncompressed 32-bit TGA header claiming w x h pixels, and a few bytes of them.
+std::string TgaHeader(unsigned w, unsigned h) {
+    std::string header(18, '\0');
+    header[2] = 2;  // true colour
+    header[12] = static_cast<char>(w & 0xFF);
+    header[13] = static_cast<char>(w >> 8);
+    header[14] = static_cast<char>(h & 0xFF);
+    header[15] = static_cast<char>(h >> 8);
+    header[16] = 32;
+    return header + std::string(7, '\x7f');
+}
+
+TEST(Sprite, DecodesOnlyAPngOfABoundedSize) {
+    TempAssetRoot assets;
+    WritePng(assets.root() / "Icon/good.png", 2, 1, {255, 0, 0, 255, 0, 0, 255, 128});
+    struct Case {
+        const char* path;
+        std::string bytes;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {"Map/smallTga", TgaHeader(64, 64), "not a PNG file"},
+        {"Map/hugeTga", TgaHeader(20000, 20000), "not a PNG file"},
+        {"Map/wide", PngHeader(8193, 16), "claims 8193x16 pixels"},
+        {"Map/tall", PngHeader(16, 100000), "claims 16x100000 pixels"},
+        {"Map/square", PngHeader(5000, 5000), "claims 5000x5000 pixels"},
+        {"Map/cut", PngHeader(4, 4), "not a readable image"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        assets.Write(std::string(c.path) + ".png", c.bytes);
+        LogCapture log;
+        EXPECT_FALSE(Resources::Load<Sprite>(c.path));
+        EXPECT_EQ(log.size(), 1u);
+        EXPECT_EQ(log.Count(eng::Str("cannot read Sprite at '", c.path, "': ", c.error)), 1);
+    }
+    auto good = Resources::Load<Sprite>("Icon/good");
+    ASSERT_TRUE(good);
+    EXPECT_EQ(good->width, 2);
+    EXPECT_EQ(good->pixels, (std::vector<std::uint8_t>{255, 0, 0, 255, 0, 0, 255, 128}));
+}
+
+TEST(Resources, AFileLargerThanAnyAssetIsRefusedUnread) {
+    TempAssetRoot assets;
+    // Sparse: it takes no room on the disk, but reading it would take 256 MB and a byte.
+    const fs::path file = assets.Write("Data/Huge.json", "{}");
+    fs::resize_file(file, (256u << 20) + 1);
+    LogCapture log;
+    EXPECT_FALSE(Resources::Load<TextAsset>("Data/Huge"));
+    EXPECT_EQ(log.Count("cannot read TextAsset at 'Data/Huge': the file is too large"), 1);
+
+    fs::resize_file(file, 2);
+    EXPECT_TRUE(Resources::Load<TextAsset>("Data/Huge")) << "a file of the usual size still reads";
 }
 
 // ---------------------------------------------------------------------------------------------

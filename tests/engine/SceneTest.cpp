@@ -162,13 +162,21 @@ TEST_F(SceneTest, ReferencesAreRelativeToTheScene) {
 }
 
 TEST_F(SceneTest, MissingOrBrokenSceneSwitchesNothing) {
+    std::string endless = "{\"objects\": [";
+    for (int i = 0; i < 50000; ++i) endless += "{\"children\": [";
+    assets.Write("Scenes/Endless.scene.json", endless);
     struct Case {
         const char* name;
         const char* line;
+        const char* error;   // what the asynchronous load ends with
     };
-    for (const Case& c : {Case{"Nope", "Resources: error: no Scene at 'Scenes/Nope'"},
-                          Case{"Broken", "Scenes: error: cannot load 'Scenes/Broken': \"objects\" must be a list"},
-                          Case{"../Old", "Resources: error: refused path 'Scenes/../Old'"}}) {
+    for (const Case& c :
+         {Case{"Nope", "Resources: error: no Scene at 'Scenes/Nope'", "'Scenes/Nope' is not in the asset roots"},
+          Case{"Broken", "Scenes: error: cannot load 'Scenes/Broken': \"objects\" must be a list",
+               "'Scenes/Broken': \"objects\" must be a list"},
+          Case{"Endless", "Scenes: error: cannot load 'Scenes/Endless': not valid JSON",
+               "arrays and objects nested more than 128 levels deep"},
+          Case{"../Old", "Resources: error: refused path 'Scenes/../Old'", "'Scenes/../Old' is not in the asset roots"}}) {
         SCOPED_TRACE(c.name);
         LogCapture log;
         Scenes::Load(c.name);
@@ -179,6 +187,7 @@ TEST_F(SceneTest, MissingOrBrokenSceneSwitchesNothing) {
         eng::Resources::WaitForBackgroundWork();
         world.Tick(kFrame);
         EXPECT_TRUE(op->isDone());
+        EXPECT_NE(op->error().find(c.error), std::string::npos) << op->error();
         EXPECT_TRUE(GameObject::Find("OldThing"));
         EXPECT_EQ(world.activeSceneName, "Old");
         ASSERT_EQ(log.size(), 2u);
@@ -257,6 +266,7 @@ TEST_F(SceneTest, HeldActivationKeepsTheOldSceneAndHidesTheNewOne) {
     EXPECT_FALSE(watcher->newSeenInLateUpdate);
     EXPECT_TRUE(op->isDone());
     EXPECT_EQ(op->progress(), 1.f);
+    EXPECT_EQ(op->error(), "") << "a load that switched has no failure to tell";
     EXPECT_FALSE(GameObject::Find("OldThing"));
     EXPECT_TRUE(GameObject::Find("Manager"));
     EXPECT_EQ(GameObject::Find("Keeper"), keeper);
