@@ -72,7 +72,7 @@ std::string AutomationCommands::RefuseLongLine(std::size_t length) {
     return Refuse(Str("line too long (", length, " bytes; a command line has at most ", kMaxLineBytes, ")"));
 }
 
-std::string AutomationCommands::ExecuteLine(std::string_view line) {
+std::optional<std::string> AutomationCommands::ExecuteLine(std::string_view line) {
     if (line.size() > kMaxLineBytes) return RefuseLongLine(line.size());
     if (IsBlank(line)) return Refuse("a blank line is no command (send one JSON object a line, such as {\"cmd\":\"state\"})");
     json command;

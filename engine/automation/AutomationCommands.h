@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,9 +42,9 @@ public:
     std::vector<std::string> Names() const;  // commands with a handler, sorted
 
     // ---- dispatch
-    // The answer line (no newline) for one input line; a blank line is refused too, so every
-    // line sent gets exactly one answer.
-    std::string ExecuteLine(std::string_view line);
+    // The answer line (no newline) for one input line. There is always one: a blank line is
+    // refused too, so every line sent gets exactly one answer.
+    std::optional<std::string> ExecuteLine(std::string_view line);
     // The answer line for a parsed command.
     std::string Execute(const nlohmann::json& command);
     // The answer to a line of `length` bytes, over kMaxLineBytes, that was not kept.

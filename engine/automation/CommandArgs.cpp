@@ -58,7 +58,8 @@ CommandArgs CommandArgs::Unchecked(const json& command) { return CommandArgs(com
 
 CommandArgs::CommandArgs(const json& command, std::initializer_list<std::string_view> members)
     : CommandArgs(command) {
-    for (const auto& [key, value] : command_.items()) {
+    for (auto it = command_.begin(); it != command_.end(); ++it) {
+        const std::string& key = it.key();
         if (key == "cmd") continue;
         bool isKnown = false;
         for (std::string_view m : members) isKnown = isKnown || m == key;

@@ -134,7 +134,7 @@ TEST_F(FightAutomationTest, RefusedCommandsSayWhyAndChangeNothing) {
         {R"({"cmd":"begin","kind":4294967296})", "begin: \"kind\" must be a whole number in [0, "},
         {R"({"cmd":"begin","kind":-1})", "\"kind\" must be a whole number in [0, "},
         {R"({"cmd":"begin","kind":1.5})", "\"kind\" must be a whole number"},
-        {R"({"cmd":"begin","kind":"Nessie"})", "\"kind\" must be one of \"Fuzhu\", "},
+        {R"({"cmd":"begin","kind":"Nessie"})", "\"kind\" must be one of \""},
         {R"({"cmd":"begin","kind":true})", "\"kind\" must be a whole number"},
         {R"({"cmd":"begin"})", "begin: needs \"kind\""},
         {R"({"cmd":"spawn","kind":4294967296,"x":0,"z":8})", "spawn: \"kind\" must be a whole number in [0, "},

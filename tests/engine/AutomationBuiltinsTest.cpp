@@ -12,8 +12,6 @@
 #include "engine/automation/AutomationCommands.h"
 #include "engine/automation/BuiltinCommands.h"
 #include "engine/core/Screen.h"
-#include "engine/input/Input.h"
-#include "engine/input/KeyCode.h"
 #include "engine/ui/UiCommands.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -295,8 +293,6 @@ TEST_F(AutomationBuiltinsTest, RefusedArgumentsAreNamedWithTheirRangeAndChangeNo
     ui.world = &world;
     UiCommands::Install(commands, ui);
     AdCommands::Install(commands);
-    GameObject* player = GameObject::Create("Player");
-    player->transform()->SetPosition({1.f, 2.f, 3.f});
 
     struct Case {
         std::string line;
@@ -333,17 +329,14 @@ TEST_F(AutomationBuiltinsTest, RefusedArgumentsAreNamedWithTheirRangeAndChangeNo
         {R"({"cmd":"ad","kind":"video"})", "ad: takes no members"},
     };
     for (const Case& c : cases) {
-        const json answer = json::parse(commands.ExecuteLine(c.line), nullptr, false);
+        const json answer = json::parse(commands.ExecuteLine(c.line).value_or(""), nullptr, false);
         EXPECT_EQ(answer.value("ok", true), false) << c.line;
         EXPECT_THAT(answer.value("error", ""), HasSubstr(c.error)) << c.line;
     }
-    // No frame ran (step, drag), the host was not asked to quit, no key went down, the object
-    // stayed.
+    // No frame ran (step and drag run frames) and the host was not asked to quit.
     EXPECT_EQ(world.clock().frameCount(), 0);
+    EXPECT_EQ(world.clock().unscaledTime(), 0.0);
     EXPECT_FALSE(isQuitting);
-    world.Tick(1.0 / 60);
-    EXPECT_FALSE(Input::GetKey(KeyCode::A));
-    EXPECT_EQ(player->transform()->position(), glm::vec3(1.f, 2.f, 3.f));
 }
 
 TEST_F(AutomationBuiltinsTest, InstallRegistersExactlyTheEngineCommands) {

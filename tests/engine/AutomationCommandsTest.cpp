@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -34,7 +35,9 @@ protected:
 
     // Runs one line; the answer must be exactly one JSON object with a boolean "ok".
     json Answer(std::string_view line) {
-        const std::string text = commands.ExecuteLine(line);
+        const std::optional<std::string> answered = commands.ExecuteLine(line);
+        EXPECT_TRUE(answered) << "every line is answered: " << line;
+        const std::string text = answered.value_or("");
         EXPECT_EQ(text.find('\n'), std::string::npos) << "an answer is one line";
         json answer = json::parse(text, nullptr, false);
         EXPECT_TRUE(answer.is_object()) << text;
