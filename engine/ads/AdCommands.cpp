@@ -8,12 +8,14 @@
 #include "engine/ads/AdService.h"
 #include "engine/automation/Automation.h"
 #include "engine/automation/AutomationCommands.h"
+#include "engine/automation/CommandArgs.h"
 #include "engine/core/Log.h"
 
 namespace eng {
 
 void AdCommands::Install(AutomationCommands& commands) {
-    commands.Register("ad", [](const nlohmann::json&) {
+    commands.Register("ad", [](const nlohmann::json& command) {
+        CommandArgs(command, {});
         const AdService& service = AdService::Current();
         const AdStatus status = service.status();
         const AdOverlay* overlay = AdOverlay::Find();

@@ -15,6 +15,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/automation/Automation.h"
 #include "engine/automation/AutomationPort.h"
+#include "engine/automation/CommandArgs.h"
 #include "engine/automation/BuiltinCommands.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -224,7 +225,7 @@ bool Application::Boot() {
         host.isQuitting = [this] { return ShouldStop(); };
         BuiltinCommands::Install(Automation::Commands(), std::move(host));
         Automation::Register("screenshot", [this](const nlohmann::json& command) {
-            const std::string& path = AutomationCommands::RequireString(command, "path");
+            const std::string& path = CommandArgs(command, {"path"}).String("path");
             if (renderer_->isHeadless()) {
                 throw AutomationError("screenshot: a headless run draws no frames; start the game with a window");
             }

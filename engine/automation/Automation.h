@@ -3,6 +3,7 @@
 // each gets exactly one JSON line on standard output. This is where game code adds commands:
 //
 //   eng::Automation::Register("player", [](const nlohmann::json& command) {
+//       eng::CommandArgs(command, {});                     // the members it takes (none)
 //       return nlohmann::json{{"player", ...}};          // answer members besides "ok"
 //   });                                                    // throw AutomationError to refuse
 //   eng::Automation::Extend("state", [](const nlohmann::json&, nlohmann::json& answer) {

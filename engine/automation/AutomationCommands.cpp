@@ -1,6 +1,7 @@
 #include "engine/automation/AutomationCommands.h"
 
 #include "engine/automation/AutomationError.h"
+#include "engine/automation/CommandArgs.h"
 #include "engine/core/Log.h"
 
 namespace eng {
@@ -23,23 +24,6 @@ struct NestedTooDeeply {};
 
 bool IsBlank(std::string_view line) {
     return line.find_first_not_of(" \t\r\n") == std::string_view::npos;
-}
-
-std::string CommandName(const json& command) {
-    auto it = command.find("cmd");
-    return it != command.end() && it->is_string() ? it->get<std::string>() : std::string("command");
-}
-
-const json& RequireMember(const json& command, std::string_view member, std::string_view wanted) {
-    auto it = command.find(member);
-    if (it == command.end()) {
-        throw AutomationError(Str(CommandName(command), ": needs \"", member, "\" (", wanted, ")"));
-    }
-    return *it;
-}
-
-[[noreturn]] void WrongType(const json& command, std::string_view member, std::string_view wanted) {
-    throw AutomationError(Str(CommandName(command), ": \"", member, "\" must be ", wanted));
 }
 
 }  // namespace
@@ -90,7 +74,7 @@ std::string AutomationCommands::RefuseLongLine(std::size_t length) {
 
 std::optional<std::string> AutomationCommands::ExecuteLine(std::string_view line) {
     if (line.size() > kMaxLineBytes) return RefuseLongLine(line.size());
-    if (IsBlank(line)) return std::nullopt;
+    if (IsBlank(line)) return Refuse("a blank line is no command (send one JSON object a line, such as {\"cmd\":\"state\"})");
     json command;
     try {
         // Copying or printing a value is recursive, so nesting is bounded where it comes in.
@@ -155,21 +139,11 @@ std::string AutomationCommands::Execute(const json& command) {
 // reading members
 
 const std::string& AutomationCommands::RequireString(const json& command, std::string_view member) {
-    const json& value = RequireMember(command, member, "a string");
-    if (!value.is_string()) WrongType(command, member, "a string");
-    return value.get_ref<const std::string&>();
-}
-
-double AutomationCommands::RequireNumber(const json& command, std::string_view member) {
-    const json& value = RequireMember(command, member, "a number");
-    if (!value.is_number()) WrongType(command, member, "a number");
-    return value.get<double>();
+    return CommandArgs::Unchecked(command).String(member);
 }
 
 bool AutomationCommands::RequireBool(const json& command, std::string_view member) {
-    const json& value = RequireMember(command, member, "true or false");
-    if (!value.is_boolean()) WrongType(command, member, "true or false");
-    return value.get<bool>();
+    return CommandArgs::Unchecked(command).Bool(member);
 }
 
 }  // namespace eng

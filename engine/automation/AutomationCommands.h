@@ -5,7 +5,8 @@
 // A handler gets the whole command object and returns the members of its answer besides "ok"
 // (a JSON object, or null for none). It refuses by throwing AutomationError("message"); the
 // answer is then {"ok":false,"error":"message"}. nlohmann type errors from reading a member of
-// the wrong type are refused the same way.
+// the wrong type are refused the same way. Handlers read their members through CommandArgs,
+// which checks type and range and builds the refusal's text.
 //
 // Later code changes a command in one of two ways:
 //   Register(name, handler)   replaces the handler (extensions of the name stay);
@@ -41,7 +42,8 @@ public:
     std::vector<std::string> Names() const;  // commands with a handler, sorted
 
     // ---- dispatch
-    // The answer line (no newline) for one input line; nothing for a blank line.
+    // The answer line (no newline) for one input line. There is always one: a blank line is
+    // refused too, so every line sent gets exactly one answer.
     std::optional<std::string> ExecuteLine(std::string_view line);
     // The answer line for a parsed command.
     std::string Execute(const nlohmann::json& command);
@@ -49,10 +51,10 @@ public:
     std::string RefuseLongLine(std::size_t length);
     static std::string ErrorAnswer(std::string_view message);
 
-    // ---- reading members, for handlers: each throws AutomationError naming the command and
-    // the member when it is missing or of the wrong type
+    // ---- reading members, for handlers (short forms of CommandArgs::Unchecked(command)...):
+    // each throws AutomationError naming the command and the member when it is missing or of
+    // the wrong type. Numbers are read through CommandArgs, with their range.
     static const std::string& RequireString(const nlohmann::json& command, std::string_view member);
-    static double RequireNumber(const nlohmann::json& command, std::string_view member);
     static bool RequireBool(const nlohmann::json& command, std::string_view member);
 
 private:

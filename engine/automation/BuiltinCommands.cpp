@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "engine/assets/Resources.h"
 #include "engine/automation/AutomationError.h"
+#include "engine/automation/CommandArgs.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -26,11 +29,7 @@ void BuiltinCommands::Install(AutomationCommands& commands, Host host) {
     World* world = host.world;
 
     commands.Register("step", [world, host](const json& command) {
-        const double seconds = AutomationCommands::RequireNumber(command, "seconds");
-        if (!(seconds >= 0)) throw AutomationError("step: \"seconds\" must not be negative");
-        if (seconds > kMaxStepSeconds) {
-            throw AutomationError(Str("step: \"seconds\" must be at most ", kMaxStepSeconds, " (got ", seconds, ")"));
-        }
+        const double seconds = CommandArgs(command, {"seconds"}).Number("seconds", 0, kMaxStepSeconds);
         long frames = std::lround(seconds * host.fps);
         if (seconds > 0 && frames == 0) frames = 1;
         const double delta = 1.0 / host.fps;
@@ -45,7 +44,7 @@ void BuiltinCommands::Install(AutomationCommands& commands, Host host) {
     });
 
     commands.Register("find", [world](const json& command) {
-        const std::string& name = AutomationCommands::RequireString(command, "name");
+        const std::string& name = CommandArgs(command, {"name"}).String("name");
         GameObject* found = nullptr;
         world->ForEachObject([&](GameObject* go) {
             if (go->isDestroyScheduled() || go->name != name) return;
@@ -56,20 +55,16 @@ void BuiltinCommands::Install(AutomationCommands& commands, Host host) {
         return json{{"exists", true}, {"active", found->activeInHierarchy()}, {"position", {p.x, p.y, p.z}}};
     });
 
-    commands.Register("state", [world](const json&) {
+    commands.Register("state", [world](const json& command) {
+        CommandArgs(command, {});
         json answer = Clocks(*world);
         answer["timeScale"] = world->clock().timeScale();
         return answer;
     });
 
     commands.Register("log", [](const json& command) {
-        std::size_t since = 0;
-        if (auto it = command.find("since"); it != command.end()) {
-            if (!it->is_number_integer() || it->get<long long>() < 0) {
-                throw AutomationError("log: \"since\" must be a whole number, 0 or more");
-            }
-            since = it->get<std::size_t>();
-        }
+        const auto since = static_cast<std::size_t>(
+            CommandArgs(command, {"since"}).OptionalInteger("since", 0, std::numeric_limits<std::int64_t>::max()).value_or(0));
         // Read "next" first: a line written in between then shows up in the next call too,
         // instead of never.
         const std::size_t next = Log::NextIndex();
@@ -79,7 +74,8 @@ void BuiltinCommands::Install(AutomationCommands& commands, Host host) {
         return json{{"lines", lines}, {"next", next}};
     });
 
-    commands.Register("quit", [host](const json&) {
+    commands.Register("quit", [host](const json& command) {
+        CommandArgs(command, {});
         if (host.quit) host.quit();
         return json::object();
     });

@@ -1,7 +1,7 @@
 #pragma once
 // The engine's own automation commands:
 //   {"cmd":"step","seconds":S}  runs round(S × fps) frames (at least one when S > 0) of 1/fps
-//                               real seconds each → "gameTime", "realTime", "frame"
+//                               real seconds each, S in [0, 600] → "gameTime", "realTime", "frame"
 //   {"cmd":"find","name":N}     any object named N, active or not → "exists", "active" (in
 //                               hierarchy), "position" [x,y,z] (only when it exists); an active
 //                               one is preferred when several share the name
@@ -19,7 +19,8 @@ class World;
 
 class BuiltinCommands {
 public:
-    static constexpr double kMaxStepSeconds = 3600;  // a longer step is refused as a typo
+    // A longer step is refused as a typo: the port answers nothing else while it runs.
+    static constexpr double kMaxStepSeconds = 600;
 
     struct Host {
         World* world = nullptr;

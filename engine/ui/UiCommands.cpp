@@ -6,6 +6,7 @@
 #include "engine/automation/Automation.h"
 #include "engine/automation/AutomationCommands.h"
 #include "engine/automation/AutomationError.h"
+#include "engine/automation/CommandArgs.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/RectTransform.h"
@@ -88,7 +89,7 @@ void UiCommands::Install(AutomationCommands& commands, Host host) {
     World* world = host.world;
 
     commands.Register("tap", [world](const json& command) {
-        const std::string& name = AutomationCommands::RequireString(command, "name");
+        const std::string& name = CommandArgs(command, {"name"}).String("name");
         EventSystem& events = RequireEvents("tap");
         // Several screens may each have a button of that name (a dialog's "closeBtn" over
         // another's): the one a finger can reach is meant, and otherwise the first, whose refusal
@@ -116,8 +117,9 @@ void UiCommands::Install(AutomationCommands& commands, Host host) {
     });
 
     commands.Register("toggle", [world](const json& command) {
-        const std::string& name = AutomationCommands::RequireString(command, "name");
-        const bool value = AutomationCommands::RequireBool(command, "value");
+        const CommandArgs args(command, {"name", "value"});
+        const std::string& name = args.String("name");
+        const bool value = args.Bool("value");
         EventSystem& events = RequireEvents("toggle");
         Toggle* toggle = nullptr;
         world->ForEachObject([&](GameObject* go) {
@@ -135,22 +137,16 @@ void UiCommands::Install(AutomationCommands& commands, Host host) {
     });
 
     commands.Register("drag", [world, host](const json& command) {
-        const glm::vec2 delta(static_cast<float>(AutomationCommands::RequireNumber(command, "dx")),
-                              static_cast<float>(AutomationCommands::RequireNumber(command, "dy")));
-        glm::vec2 from(static_cast<float>(Screen::width()) * 0.5f, static_cast<float>(Screen::height()) * 0.5f);
-        if (command.contains("x") || command.contains("y")) {
-            from = {static_cast<float>(AutomationCommands::RequireNumber(command, "x")),
-                    static_cast<float>(AutomationCommands::RequireNumber(command, "y"))};
-        }
-        int frames = kDefaultDragFrames;
-        if (command.contains("frames")) {
-            const double n = AutomationCommands::RequireNumber(command, "frames");
-            if (!(n >= 1 && n <= 600) || n != std::floor(n)) throw AutomationError("drag: \"frames\" must be a whole number 1..600");
-            frames = static_cast<int>(n);
-        }
-        if (!std::isfinite(delta.x) || !std::isfinite(delta.y) || !std::isfinite(from.x) || !std::isfinite(from.y)) {
-            throw AutomationError("drag: the numbers must be finite");
-        }
+        // The finger starts and ends on the screen.
+        const CommandArgs args(command, {"x", "y", "dx", "dy", "frames"});
+        const double width = Screen::width();
+        const double height = Screen::height();
+        const glm::vec2 from(static_cast<float>(args.OptionalNumber("x", 0, width).value_or(width * 0.5)),
+                             static_cast<float>(args.OptionalNumber("y", 0, height).value_or(height * 0.5)));
+        if (args.Has("x") != args.Has("y")) args.Refuse("needs both \"x\" and \"y\", or neither (the screen's middle)");
+        const glm::vec2 delta(static_cast<float>(args.Number("dx", -from.x, width - from.x)),
+                              static_cast<float>(args.Number("dy", -from.y, height - from.y)));
+        const int frames = static_cast<int>(args.OptionalInteger("frames", 1, kMaxDragFrames).value_or(kDefaultDragFrames));
         EventSystem& events = RequireEvents("drag");
         GameObject* target = EventSystem::DragTargetAt(from);
         if (!target) throw AutomationError(Str("drag: nothing at ", Where(from), " takes a drag (is a view open?)"));
@@ -178,9 +174,9 @@ void UiCommands::Install(AutomationCommands& commands, Host host) {
     });
 
     commands.Register("joystick", [world](const json& command) {
-        const double x = AutomationCommands::RequireNumber(command, "x");
-        const double y = AutomationCommands::RequireNumber(command, "y");
-        if (!(x >= -1 && x <= 1 && y >= -1 && y <= 1)) throw AutomationError("joystick: \"x\" and \"y\" must be within -1..1");
+        const CommandArgs args(command, {"x", "y"});
+        const double x = args.Number("x", -1, 1);
+        const double y = args.Number("y", -1, 1);
         VirtualJoystick* stick = FindJoystick(*world);
         if (!stick) throw AutomationError("joystick: there is no active virtual joystick (an object named 'Joystick')");
         EventSystem& events = RequireEvents("joystick");
@@ -204,17 +200,17 @@ void UiCommands::Install(AutomationCommands& commands, Host host) {
     });
 
     commands.Register("key", [](const json& command) {
-        const std::string& keyName = AutomationCommands::RequireString(command, "key");
-        const std::string& action = AutomationCommands::RequireString(command, "action");
+        const CommandArgs args(command, {"key", "action"});
+        const std::string& keyName = args.String("key");
+        const std::string& action = args.OneOf("action", {"down", "up"});
         const std::optional<KeyCode> key = ParseKeyCode(keyName);
         if (!key) throw AutomationError(Str("key: no key is named '", keyName, "' (names like LeftShift, A, W, Space, LeftArrow)"));
-        if (action != "down" && action != "up") throw AutomationError("key: \"action\" must be \"down\" or \"up\"");
         Input::InjectKey(*key, action == "down");
         return json{{"key", std::string(KeyCodeName(*key))}, {"action", action}};
     });
 
     commands.Register("text", [world](const json& command) {
-        const std::string& name = AutomationCommands::RequireString(command, "name");
+        const std::string& name = CommandArgs(command, {"name"}).String("name");
         const Text* found = nullptr;
         GameObject* firstNamed = nullptr;
         world->ForEachObject([&](GameObject* go) {

@@ -4,8 +4,9 @@
 //                                      named N: a press and release at its middle → "position"
 //   {"cmd":"toggle","name":N,"value":B}  click the toggle named N if it is not B yet → "isOn", "changed"
 //   {"cmd":"drag","dx":X,"dy":Y}       one finger down at the screen's middle (or "x","y"),
-//                                      moved by (X, Y) pixels over "frames" frames (6), lifted;
-//                                      the frames run inside the command → "target", "frames"
+//                                      moved by (X, Y) pixels over "frames" frames (6, at most
+//                                      600), lifted; start and end on the screen; the frames
+//                                      run inside the command → "target", "frames"
 //   {"cmd":"joystick","x":X,"y":Y}     hold the virtual joystick at that push (−1..1 each) until
 //                                      the next joystick command; 0,0 lets go → "thumbDistance"
 //   {"cmd":"key","key":K,"action":"down"|"up"}   a key, seen from the next frame on
@@ -28,6 +29,7 @@ public:
     static constexpr int kJoystickPointerId = 1001;
     static constexpr int kDragFingerId = 0;   // a finger of Input, as a player's first finger
     static constexpr int kDefaultDragFrames = 6;
+    static constexpr int kMaxDragFrames = 600;
 
     struct Host {
         World* world = nullptr;

@@ -9,6 +9,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/automation/Automation.h"
+#include "engine/automation/CommandArgs.h"
 #include "engine/core/World.h"
 #include "game/core/BornAreaCtrl.h"
 #include "game/core/BossDoorCtrl.h"
@@ -33,7 +34,8 @@ json DoorsOf(const BossDoorCtrl& door) {
 }  // namespace
 
 void GameAutomation::RegisterAreas() {
-    eng::Automation::Register("areas", [](const json&) {
+    eng::Automation::Register("areas", [](const json& command) {
+        eng::CommandArgs(command, {});
         json list = json::array();
         eng::World::Current()->ForEachObject([&](eng::GameObject* go) {
             if (go->isDestroyScheduled()) return;

@@ -13,12 +13,18 @@
 
 #include <algorithm>
 #include <cctype>
-#include <typeinfo>
+#include <limits>
 #include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
 
+#include <glm/common.hpp>
 #include <nlohmann/json.hpp>
 
 #include "engine/automation/Automation.h"
+#include "engine/automation/CommandArgs.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Physics.h"
@@ -61,18 +67,42 @@ std::string ClassName(const BaseEnemy& enemy) {
 }
 
 // A kind by its name ("DaXie") or its number; refused when the monster table has no such row.
-int RequireKind(const json& command) {
-    const auto it = command.find("kind");
+int RequireKind(const eng::CommandArgs& args) {
     const auto& rows = JsonConfigData::monsterData;
-    if (it != command.end() && it->is_number_integer()) {
-        const int kind = it->get<int>();
-        if (kind >= 0 && kind < static_cast<int>(rows.size())) return kind;
-    } else if (it != command.end() && it->is_string()) {
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            if (rows[i].name == it->get_ref<const std::string&>()) return static_cast<int>(i);
+    if (rows.empty()) args.Refuse("kind", "cannot be chosen: the monster table has no rows");
+    if (args.IsString("kind")) {
+        std::vector<std::string_view> names;
+        for (const auto& row : rows) names.emplace_back(row.name);
+        const std::string& name = args.OneOf("kind", names);
+        return static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin());
+    }
+    return static_cast<int>(args.Integer("kind", 0, static_cast<std::int64_t>(rows.size()) - 1));
+}
+
+// Far beyond any map, and small enough for a float to keep centimetres.
+constexpr double kWorldLimit = 100000;
+constexpr float kTeleportMargin = 5.f;   // metres beyond the walkable mesh a teleport may land
+constexpr float kSpawnReach = 20.f;      // the search radius around a spawn point
+
+// The ground point ("x", "z") of a command: finite, within the world and, on a map with a
+// navigation mesh, within `margin` of the mesh's extent, so that nothing far off the map is
+// handed to the navigation or the physics.
+glm::vec2 RequireMapPoint(const eng::CommandArgs& args, float margin) {
+    const double x = args.Number("x", -kWorldLimit, kWorldLimit);
+    const double z = args.Number("z", -kWorldLimit, kWorldLimit);
+    const eng::NavMeshTriangulation mesh = eng::NavMesh::CalculateTriangulation();
+    if (!mesh.vertices.empty()) {
+        glm::vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+        for (const glm::vec3& v : mesh.vertices) {
+            lo = glm::min(lo, glm::vec2(v.x, v.z) - margin);
+            hi = glm::max(hi, glm::vec2(v.x, v.z) + margin);
+        }
+        if (x < lo.x || x > hi.x || z < lo.y || z > hi.y) {
+            args.Refuse(eng::Str("(", x, ", ", z, ") is off the map: \"x\" must be within [", lo.x, ", ", hi.x,
+                                 "] and \"z\" within [", lo.y, ", ", hi.y, "]"));
         }
     }
-    throw eng::AutomationError("\"kind\" must name a row of the monster table, by name or number");
+    return {static_cast<float>(x), static_cast<float>(z)};
 }
 
 GameManager& BootedManager(const char* command) {
@@ -81,10 +111,13 @@ GameManager& BootedManager(const char* command) {
     return *manager;
 }
 
+constexpr std::int64_t kMaxHurt = 1000000000;  // health points of one QA blow
+
 }  // namespace
 
 void GameAutomation::RegisterFight() {
-    eng::Automation::Register("player", [](const json&) {
+    eng::Automation::Register("player", [](const json& command) {
+        eng::CommandArgs(command, {});
         PlayerCtrl* player = FindPlayer();
         if (!player) return json{{"player", nullptr}};
         return json{{"player",
@@ -100,15 +133,15 @@ void GameAutomation::RegisterFight() {
 
     // QA only: a blow of `amount` health to the creature, as an enemy's hit lands (it may kill).
     eng::Automation::Register("hurt", [](const json& command) {
-        const int amount = static_cast<int>(eng::AutomationCommands::RequireNumber(command, "amount"));
-        if (amount <= 0) throw eng::AutomationError("hurt: amount must be a positive number of health points");
+        const int amount = static_cast<int>(eng::CommandArgs(command, {"amount"}).Integer("amount", 1, kMaxHurt));
         PlayerCtrl* player = FindPlayer();
         if (!player) throw eng::AutomationError("hurt: there is no player");
         player->Hurt(-amount, true);
         return json{{"hp", DataManager::GetInstance().gameData.playerData.HP}};
     });
 
-    eng::Automation::Register("enemies", [](const json&) {
+    eng::Automation::Register("enemies", [](const json& command) {
+        eng::CommandArgs(command, {});
         json list = json::array();
         const GameManager* manager = GameManager::HasInstance() ? GameManager::GetInstance() : nullptr;
         eng::World::Current()->ForEachObject([&](eng::GameObject* go) {
@@ -131,8 +164,9 @@ void GameAutomation::RegisterFight() {
     });
 
     eng::Automation::Register("teleport", [](const json& command) {
-        const float x = static_cast<float>(eng::AutomationCommands::RequireNumber(command, "x"));
-        const float z = static_cast<float>(eng::AutomationCommands::RequireNumber(command, "z"));
+        const glm::vec2 point = RequireMapPoint(eng::CommandArgs(command, {"x", "z"}), kTeleportMargin);
+        const float x = point.x;
+        const float z = point.y;
         PlayerCtrl* player = FindPlayer();
         if (!player) throw eng::AutomationError("teleport: there is no player");
         float y = player->transform()->position().y;
@@ -147,7 +181,7 @@ void GameAutomation::RegisterFight() {
 
     eng::Automation::Register("begin", [](const json& command) {
         BootedManager("begin");
-        const int kind = RequireKind(command);
+        const int kind = RequireKind(eng::CommandArgs(command, {"kind"}));
         PlayerCtrl* player = FindPlayer();
         if (!player) throw eng::AutomationError("begin: there is no player");
         // Straight past the start and selection screens, as their buttons would leave them.
@@ -174,11 +208,11 @@ void GameAutomation::RegisterFight() {
 
     eng::Automation::Register("spawn", [](const json& command) {
         GameManager& manager = BootedManager("spawn");
-        const int kind = RequireKind(command);
-        const float x = static_cast<float>(eng::AutomationCommands::RequireNumber(command, "x"));
-        const float z = static_cast<float>(eng::AutomationCommands::RequireNumber(command, "z"));
+        const eng::CommandArgs args(command, {"kind", "x", "z"});
+        const int kind = RequireKind(args);
+        const glm::vec2 point = RequireMapPoint(args, kSpawnReach);
         eng::NavMeshHit hit;
-        if (!eng::NavMesh::SamplePosition(glm::vec3(x, 0.f, z), 20.f, hit)) {
+        if (!eng::NavMesh::SamplePosition(glm::vec3(point.x, 0.f, point.y), kSpawnReach, hit)) {
             throw eng::AutomationError("spawn: no navigation mesh near that point");
         }
         const std::string path = std::string("Prefabs/Monster/") + JsonConfigData::monsterData[static_cast<std::size_t>(kind)].name;

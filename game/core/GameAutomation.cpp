@@ -1,11 +1,16 @@
 #include "game/core/GameAutomation.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/JsonText.h"
+#include "engine/assets/Resources.h"
 #include "engine/automation/Automation.h"
+#include "engine/automation/CommandArgs.h"
+#include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/Scenes.h"
 #include "game/core/GameEnumNames.h"
@@ -17,11 +22,23 @@ namespace {
 
 using nlohmann::json;
 
-// A view name is a resource name under "View/": plain names only.
-const std::string& RequireViewName(const json& command) {
-    const std::string& name = eng::AutomationCommands::RequireString(command, "view");
-    if (name.empty() || name.find_first_of("/\\.") != std::string::npos) {
-        throw eng::AutomationError("\"view\" must be a view name such as \"GameView\"");
+// A plain resource name: no folders, no extension.
+const std::string& RequirePlainName(const eng::CommandArgs& args, std::string_view member, std::string_view example) {
+    const std::string& name = args.String(member);
+    if (name.empty() || name.find_first_of("/\\.") != std::string::npos || !eng::Resources::IsSafePath(name)) {
+        args.Refuse(member, eng::Str("must be a name such as \"", example, "\" (got \"", name, "\")"));
+    }
+    return name;
+}
+
+// A view that can be opened: a template under "View/". The loading screen is not one: it
+// belongs to the loading scene, which starts it and removes it.
+const std::string& RequireOpenableView(const eng::CommandArgs& args) {
+    const std::string& name = RequirePlainName(args, "view", PathData::View_GameView);
+    if (name == "LoadView") args.Refuse("view", "\"LoadView\" belongs to the loading scene and cannot be opened");
+    const std::string_view extensions[] = {".prefab.json"};
+    if (!eng::Resources::Locate(eng::Str("View/", name), extensions, "view")) {
+        args.Refuse("view", eng::Str("names no view: there is no template View/", name));
     }
     return name;
 }
@@ -32,7 +49,8 @@ void GameAutomation::Register() {
     RegisterFight();
     RegisterAreas();
     RegisterHand();
-    eng::Automation::Register("views", [](const json&) {
+    eng::Automation::Register("views", [](const json& command) {
+        eng::CommandArgs(command, {});
         json names = json::array();
         if (UIManager::HasInstance()) {
             for (const auto& [name, view] : UIManager::GetInstance().viewDic) {
@@ -43,7 +61,11 @@ void GameAutomation::Register() {
     });
 
     eng::Automation::Register("show", [](const json& command) {
-        const std::string& name = RequireViewName(command);
+        const eng::CommandArgs args(command, {"view", "win"});
+        const std::string& name = RequireOpenableView(args);
+        // "win" picks the panel of the result screen, and means nothing to another view.
+        const std::optional<bool> win = args.OptionalBool("win");
+        if (win && name != PathData::View_ResultView) args.Refuse("win", "is taken by ResultView only");
         GameManager* manager = GameManager::GetInstance();
         if (manager->hasFailedBoot) throw eng::AutomationError("show: the game did not boot: " + manager->bootError);
         UIManager& ui = UIManager::GetInstance();
@@ -51,8 +73,7 @@ void GameAutomation::Register() {
         if (ui.IsViewOpenOrLoading(name)) throw eng::AutomationError("show: " + name + " is already open");
         if (name == PathData::View_ResultView) {
             // The result screen shows one of its panels, as the game opens it: "win" picks which.
-            const auto win = command.find("win");
-            ui.ShowResultView(win != command.end() && win->is_boolean() && win->get<bool>());
+            ui.ShowResultView(win.value_or(false));
         } else {
             ui.ShowView<BaseView>(name);
         }
@@ -60,7 +81,7 @@ void GameAutomation::Register() {
     });
 
     eng::Automation::Register("hide", [](const json& command) {
-        const std::string& name = RequireViewName(command);
+        const std::string& name = RequirePlainName(eng::CommandArgs(command, {"view"}), "view", PathData::View_MapView);
         if (!UIManager::HasInstance() || !UIManager::GetInstance().viewDic.contains(name)) {
             throw eng::AutomationError("hide: " + name + " is not open");
         }
@@ -69,9 +90,11 @@ void GameAutomation::Register() {
     });
 
     eng::Automation::Register("scene", [](const json& command) {
-        const std::string& name = eng::AutomationCommands::RequireString(command, "name");
-        if (name.empty() || name.find_first_of("/\\.") != std::string::npos) {
-            throw eng::AutomationError("scene: \"name\" must be a scene name such as \"GameScene\"");
+        const eng::CommandArgs args(command, {"name"});
+        const std::string& name = RequirePlainName(args, "name", "GameScene");
+        const std::string_view extensions[] = {eng::Scenes::kExtension};
+        if (!eng::Resources::Locate(eng::Str(eng::Scenes::kFolder, name), extensions, "scene")) {
+            args.Refuse("name", eng::Str("names no scene: there is no ", eng::Scenes::kFolder, name, eng::Scenes::kExtension));
         }
         eng::Scenes::Load(name);
         return json{{"scene", name}};
@@ -84,7 +107,8 @@ void GameAutomation::Register() {
         answer["preState"] = GameStateName(manager->preState);
     });
 
-    eng::Automation::Register("save", [](const json&) {
+    eng::Automation::Register("save", [](const json& command) {
+        eng::CommandArgs(command, {});
         if (!eng::Prefs::HasKey(PathData::Json_GameData)) return json{{"save", nullptr}};
         json record;
         std::string error;

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/automation/Automation.h"
+#include "engine/automation/CommandArgs.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "game/core/GameAutomation.h"
@@ -15,7 +16,8 @@
 #include "game/player/PlayerCtrl.h"
 
 void GameAutomation::RegisterHand() {
-    eng::Automation::Register("grab", [](const nlohmann::json&) {
+    eng::Automation::Register("grab", [](const nlohmann::json& command) {
+        eng::CommandArgs(command, {});
         PlayerCtrl* player = GameManager::HasInstance() ? GameManager::GetInstance()->playerCtrl.Get() : nullptr;
         if (!player) {
             eng::GameObject* go = eng::GameObject::Find("Player");

@@ -34,7 +34,7 @@ public:
     double Step(double seconds);
     // Sends a raw line (which may be anything) and returns the answer it gets.
     nlohmann::json AskLine(std::string_view line);
-    // Sends a line that gets no answer (a blank one).
+    // Sends a line without reading its answer.
     void Send(std::string_view line);
     // The next answer line, parsed.
     nlohmann::json ReadAnswer();

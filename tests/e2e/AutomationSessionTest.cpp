@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/e2e/AutomationClient.h"
@@ -107,12 +108,14 @@ TEST(AutomationSession, MalformedAndUnknownCommandsAreRefusedAndChangeNothing) {
     EXPECT_EQ(game.process().Wait(), 0);
 }
 
-TEST(AutomationSession, BlankLinesGetNoAnswer) {
+TEST(AutomationSession, BlankLinesAreRefusedOneAnswerEach) {
     AutomationClient game;
-    game.Send("");
-    game.Send("   ");
-    game.Send("\r");
-    json answer = game.Ask({{"cmd", "state"}});  // the first answer belongs to this command
+    for (std::string_view line : {"", "   ", "\r"}) {
+        json answer = game.AskLine(line);
+        EXPECT_EQ(answer["ok"], false) << '"' << line << '"';
+        EXPECT_THAT(answer.value("error", ""), HasSubstr("blank line")) << '"' << line << '"';
+    }
+    json answer = game.Ask({{"cmd", "state"}});  // answers stay in step with the lines
     EXPECT_EQ(answer["ok"], true);
     EXPECT_TRUE(answer.contains("timeScale"));
 }

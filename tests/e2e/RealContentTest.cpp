@@ -28,9 +28,7 @@ protected:
 
 TEST_F(RealContentTest, AGameOnTheRealMap) {
     EXPECT_TRUE(Ok({{"cmd", "find"}, {"name", "HitImg"}})["exists"].get<bool>()) << "the loading scene's canvas";
-    // The views need the manager and the canvas before the switch keeps them (the loading
-    // screen does this in the game).
-    game.Ask({{"cmd", "show"}, {"view", "None"}});
+    // The loading screen has made the canvas survive the switch, as in the game.
     Ok({{"cmd", "scene"}, {"name", "GameScene"}});
     Step(0.5);
     ASSERT_TRUE(Ok({{"cmd", "find"}, {"name", "BigScene"}})["exists"].get<bool>());

@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/ads/AdCommands.h"
 #include "engine/automation/AutomationCommands.h"
 #include "engine/automation/BuiltinCommands.h"
+#include "engine/core/Screen.h"
+#include "engine/ui/UiCommands.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -106,7 +109,7 @@ TEST_F(AutomationBuiltinsTest, BadStepsAreRefusedAndRunNoFrame) {
         {{"cmd", "step"}, {"seconds", nullptr}},
         {{"cmd", "step"}, {"seconds", true}},
         {{"cmd", "step"}, {"seconds", json::array({1})}},
-        {{"cmd", "step"}, {"seconds", 3600.5}},
+        {{"cmd", "step"}, {"seconds", 600.5}},
         {{"cmd", "step"}, {"seconds", 1e300}},
     };
     for (const json& command : commandsToRefuse) {
@@ -280,6 +283,60 @@ TEST_F(AutomationBuiltinsTest, LogNeedsAWholeNonNegativeIndex) {
 TEST_F(AutomationBuiltinsTest, QuitAsksTheHostAndAnswersOk) {
     EXPECT_EQ(commands.Execute({{"cmd", "quit"}}), R"({"ok":true})");
     EXPECT_TRUE(isQuitting);
+}
+
+// ---- every engine command refuses what it cannot do, and then nothing has changed
+
+TEST_F(AutomationBuiltinsTest, RefusedArgumentsAreNamedWithTheirRangeAndChangeNothing) {
+    Screen::SetSize(1280, 720);
+    UiCommands::Host ui;
+    ui.world = &world;
+    UiCommands::Install(commands, ui);
+    AdCommands::Install(commands);
+
+    struct Case {
+        std::string line;
+        std::string error;  // a part of the refusal
+    };
+    const std::vector<Case> cases = {
+        {"", "blank line"},
+        {"  \t", "blank line"},
+        {R"({"cmd":"step","seconds":600.5})", "step: \"seconds\" must be a finite number in [0, 600] (got 600.5)"},
+        {R"({"cmd":"step","seconds":3600})", "\"seconds\" must be a finite number in [0, 600]"},
+        {R"({"cmd":"step","seconds":1,"frames":2})", "step: unknown member \"frames\" (it takes \"seconds\")"},
+        {R"({"cmd":"find","name":3})", "find: \"name\" must be a string (got 3)"},
+        {R"({"cmd":"find","name":"Player","active":true})", "unknown member \"active\""},
+        {R"({"cmd":"state","verbose":true})", "state: takes no members"},
+        {R"({"cmd":"log","since":-1})", "log: \"since\" must be a whole number in [0, 9223372036854775807]"},
+        {R"({"cmd":"log","since":1.5})", "\"since\" must be a whole number"},
+        {R"({"cmd":"log","since":18446744073709551615})", "\"since\" must be a whole number"},
+        {R"({"cmd":"quit","now":true})", "quit: takes no members"},
+        {R"({"cmd":"tap","name":null})", "tap: \"name\" must be a string"},
+        {R"({"cmd":"toggle","name":"music","value":"on"})", "toggle: \"value\" must be true or false (got \"on\")"},
+        {R"({"cmd":"drag","dx":1e300,"dy":0})", "drag: \"dx\" must be a finite number in [-640, 640] (got 1e+300)"},
+        {R"({"cmd":"drag","dx":700,"dy":0})", "\"dx\" must be a finite number in [-640, 640]"},
+        {R"({"cmd":"drag","x":5000,"y":10,"dx":1,"dy":1})", "\"x\" must be a finite number in [0, 1280] (got 5000)"},
+        {R"({"cmd":"drag","x":100,"y":-1e30,"dx":1,"dy":1})", "\"y\" must be a finite number in [0, 720]"},
+        {R"({"cmd":"drag","x":100,"y":100,"dx":-101,"dy":0})", "\"dx\" must be a finite number in [-100, 1180]"},
+        {R"({"cmd":"drag","x":100,"dx":1,"dy":1})", "needs both \"x\" and \"y\""},
+        {R"({"cmd":"drag","dx":1,"dy":1,"frames":2.5})", "\"frames\" must be a whole number in [1, 600]"},
+        {R"({"cmd":"drag","dx":1,"dy":1,"frames":601})", "\"frames\" must be a whole number in [1, 600]"},
+        {R"({"cmd":"joystick","x":2,"y":0})", "joystick: \"x\" must be a finite number in [-1, 1] (got 2)"},
+        {R"({"cmd":"joystick","x":0,"y":-1.01})", "\"y\" must be a finite number in [-1, 1]"},
+        {R"({"cmd":"key","key":"A","action":"press"})", "key: \"action\" must be one of \"down\", \"up\" (got \"press\")"},
+        {R"({"cmd":"key","key":"A","action":"down","repeat":3})", "unknown member \"repeat\""},
+        {R"({"cmd":"text","name":[]})", "text: \"name\" must be a string"},
+        {R"({"cmd":"ad","kind":"video"})", "ad: takes no members"},
+    };
+    for (const Case& c : cases) {
+        const json answer = json::parse(commands.ExecuteLine(c.line).value_or(""), nullptr, false);
+        EXPECT_EQ(answer.value("ok", true), false) << c.line;
+        EXPECT_THAT(answer.value("error", ""), HasSubstr(c.error)) << c.line;
+    }
+    // No frame ran (step and drag run frames) and the host was not asked to quit.
+    EXPECT_EQ(world.clock().frameCount(), 0);
+    EXPECT_EQ(world.clock().unscaledTime(), 0.0);
+    EXPECT_FALSE(isQuitting);
 }
 
 TEST_F(AutomationBuiltinsTest, InstallRegistersExactlyTheEngineCommands) {

@@ -3,12 +3,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/automation/AutomationCommands.h"
 #include "engine/automation/AutomationError.h"
+#include "engine/automation/CommandArgs.h"
 
 namespace eng {
 namespace {
@@ -29,15 +35,13 @@ protected:
 
     // Runs one line; the answer must be exactly one JSON object with a boolean "ok".
     json Answer(std::string_view line) {
-        std::optional<std::string> text = commands.ExecuteLine(line);
-        if (!text) {
-            ADD_FAILURE() << "no answer to: " << line;
-            return json();
-        }
-        EXPECT_EQ(text->find('\n'), std::string::npos) << "an answer is one line";
-        json answer = json::parse(*text, nullptr, false);
-        EXPECT_TRUE(answer.is_object()) << *text;
-        EXPECT_TRUE(answer.contains("ok") && answer["ok"].is_boolean()) << *text;
+        const std::optional<std::string> answered = commands.ExecuteLine(line);
+        EXPECT_TRUE(answered) << "every line is answered: " << line;
+        const std::string text = answered.value_or("");
+        EXPECT_EQ(text.find('\n'), std::string::npos) << "an answer is one line";
+        json answer = json::parse(text, nullptr, false);
+        EXPECT_TRUE(answer.is_object()) << text;
+        EXPECT_TRUE(answer.contains("ok") && answer["ok"].is_boolean()) << text;
         return answer;
     }
 
@@ -47,9 +51,7 @@ protected:
 };
 
 TEST_F(AutomationCommandsTest, AnswersOkFirstWithTheHandlersMembers) {
-    std::optional<std::string> text = commands.ExecuteLine(R"({"cmd":"probe","value":7})");
-    ASSERT_TRUE(text);
-    EXPECT_EQ(*text, R"({"ok":true,"echo":7})");
+    EXPECT_EQ(commands.ExecuteLine(R"({"cmd":"probe","value":7})"), R"({"ok":true,"echo":7})");
     EXPECT_EQ(probeCalls, 1);
     EXPECT_EQ(lastCommand["value"], 7);
 }
@@ -68,19 +70,15 @@ TEST_F(AutomationCommandsTest, AHandlerCannotOverrideOk) {
     EXPECT_EQ(answer["x"], 1);
 }
 
-TEST_F(AutomationCommandsTest, BlankLinesGetNoAnswer) {
-    for (std::string_view line : {"", " ", "\t", "\r", "  \t \r"}) {
-        EXPECT_FALSE(commands.ExecuteLine(line)) << '"' << line << '"';
-    }
-    EXPECT_EQ(probeCalls, 0);
-}
-
 TEST_F(AutomationCommandsTest, MalformedLinesAreRefusedWithoutCallingAnyHandler) {
     struct Case {
         std::string line;
         std::string error;  // a part of the message
     };
     const std::vector<Case> cases = {
+        {"", "blank line"},
+        {" ", "blank line"},
+        {"\t\r", "blank line"},
         {"probe", "not JSON"},
         {"{\"cmd\":\"probe\"", "not JSON"},
         {"{\"cmd\":\"probe\"} trailing", "not JSON"},
@@ -234,32 +232,57 @@ TEST_F(AutomationCommandsTest, AHandlerMayReplaceItselfWhileRunning) {
     EXPECT_EQ(Answer(R"({"cmd":"once"})")["second"], true);
 }
 
-TEST(AutomationMembers, RequireHelpersCheckPresenceAndType) {
-    const json command = {{"cmd", "tap"}, {"name", "Play"}, {"x", 1.5}, {"n", 2}, {"on", true}, {"nothing", nullptr}};
+// The readers every handler uses: what they accept, and refusals that name the command, the
+// member and what it may be.
+TEST(AutomationMembers, ReadersCheckPresenceTypeAndRange) {
+    const json command = {{"cmd", "tap"},       {"name", "Play"},   {"x", 1.5},         {"n", 2},
+                          {"two", 2.0},         {"on", true},       {"nothing", nullptr}, {"big", 4294967296ll},
+                          {"huge", 1e300},      {"top", std::numeric_limits<std::uint64_t>::max()},
+                          {"nan", std::nan("")}, {"minus", -3}};
+    const CommandArgs args = CommandArgs::Unchecked(command);
     EXPECT_EQ(AutomationCommands::RequireString(command, "name"), "Play");
-    EXPECT_EQ(AutomationCommands::RequireNumber(command, "x"), 1.5);
-    EXPECT_EQ(AutomationCommands::RequireNumber(command, "n"), 2.0);
     EXPECT_TRUE(AutomationCommands::RequireBool(command, "on"));
+    EXPECT_EQ(args.Number("x", 0, 2), 1.5);
+    EXPECT_EQ(args.Integer("n", 0, 5), 2);
+    EXPECT_EQ(args.Integer("two", 0, 5), 2) << "a whole number sent as 2.0";
+    EXPECT_EQ(args.Integer("minus", -5, 0), -3);
+    EXPECT_EQ(args.OneOf("name", {"Stop", "Play"}), "Play");
+    EXPECT_EQ(args.OptionalNumber("missing", 0, 1), std::nullopt);
+    EXPECT_EQ(args.OptionalInteger("n", 0, 5), 2);
 
     struct Case {
-        std::string member;
-        int kind;  // 0 string, 1 number, 2 bool
+        std::string what;
+        std::function<void()> read;
         std::string error;
     };
     const std::vector<Case> cases = {
-        {"missing", 0, "tap: needs \"missing\""},  {"x", 0, "tap: \"x\" must be a string"},
-        {"nothing", 0, "must be a string"},        {"name", 1, "tap: \"name\" must be a number"},
-        {"on", 1, "must be a number"},             {"missing", 1, "needs \"missing\""},
-        {"n", 2, "tap: \"n\" must be true or false"}, {"name", 2, "must be true or false"},
+        {"missing string", [&] { AutomationCommands::RequireString(command, "missing"); }, "tap: needs \"missing\" (a string)"},
+        {"number as string", [&] { args.String("x"); }, "tap: \"x\" must be a string (got 1.5)"},
+        {"null as string", [&] { args.String("nothing"); }, "\"nothing\" must be a string (got null)"},
+        {"string as bool", [&] { AutomationCommands::RequireBool(command, "name"); }, "tap: \"name\" must be true or false (got \"Play\")"},
+        {"string as number", [&] { args.Number("name", 0, 1); }, "tap: \"name\" must be a finite number in [0, 1] (got \"Play\")"},
+        {"bool as number", [&] { args.Number("on", 0, 1); }, "\"on\" must be a finite number in [0, 1]"},
+        {"above the range", [&] { args.Number("x", 0, 1); }, "\"x\" must be a finite number in [0, 1] (got 1.5)"},
+        {"below the range", [&] { args.Number("minus", 0, 600); }, "\"minus\" must be a finite number in [0, 600] (got -3)"},
+        {"huge", [&] { args.Number("huge", -1e5, 1e5); }, "in [-100000, 100000] (got 1e+300)"},
+        {"NaN", [&] { args.Number("nan", -1, 1); }, "\"nan\" must be a finite number in [-1, 1]"},
+        {"missing number", [&] { args.Number("missing", 0, 1); }, "tap: needs \"missing\" (a finite number in [0, 1])"},
+        {"fraction as whole", [&] { args.Integer("x", 0, 5); }, "\"x\" must be a whole number in [0, 5] (got 1.5)"},
+        {"2^32 as a kind", [&] { args.Integer("big", 0, 5); }, "\"big\" must be a whole number in [0, 5] (got 4294967296)"},
+        {"2^64-1 does not wrap", [&] { args.Integer("top", -1, 5); }, "\"top\" must be a whole number in [-1, 5]"},
+        {"huge as whole", [&] { args.Integer("huge", 0, 1000000000); }, "\"huge\" must be a whole number"},
+        {"NaN as whole", [&] { args.Integer("nan", 0, 5); }, "\"nan\" must be a whole number"},
+        {"unknown word", [&] { args.OneOf("name", {"down", "up"}); }, "\"name\" must be one of \"down\", \"up\" (got \"Play\")"},
+        {"number as bool", [&] { args.OptionalBool("n"); }, "\"n\" must be true or false (got 2)"},
+        {"unknown member", [&] { CommandArgs(command, {"name"}); }, "tap: unknown member \"big\" (it takes \"name\")"},
+        {"no members", [&] { CommandArgs(json{{"cmd", "state"}, {"x", 1}}, {}); }, "state: takes no members besides \"cmd\" (got \"x\")"},
     };
     for (const Case& c : cases) {
         try {
-            if (c.kind == 0) AutomationCommands::RequireString(command, c.member);
-            if (c.kind == 1) AutomationCommands::RequireNumber(command, c.member);
-            if (c.kind == 2) AutomationCommands::RequireBool(command, c.member);
-            ADD_FAILURE() << c.member << " as kind " << c.kind << " was accepted";
+            c.read();
+            ADD_FAILURE() << c.what << ": accepted";
         } catch (const AutomationError& e) {
-            EXPECT_THAT(e.what(), HasSubstr(c.error)) << c.member;
+            EXPECT_THAT(e.what(), HasSubstr(c.error)) << c.what;
         }
     }
 }

@@ -226,7 +226,7 @@ TEST_F(UiJoystickCommandTest, JoystickHoldsThePushUntilChangedAndZeroLetsGo) {
 }
 
 TEST_F(UiJoystickCommandTest, JoystickRefusesBadPushesMissingSticksAndBlockedInput) {
-    ExpectRefused({{"cmd", "joystick"}, {"x", 1.5}, {"y", 0}}, "within -1..1");
+    ExpectRefused({{"cmd", "joystick"}, {"x", 1.5}, {"y", 0}}, "\"x\" must be a finite number in [-1, 1]");
     ExpectRefused({{"cmd", "joystick"}, {"x", 0}}, "\"y\"");
     events->SetEnabled(false);
     ExpectRefused({{"cmd", "joystick"}, {"x", 1}, {"y", 0}}, "input is blocked");
@@ -252,7 +252,7 @@ TEST_F(UiCommandsTest, KeyPressesAndReleasesFromTheNextFrameOn) {
     EXPECT_TRUE(Input::GetKey(KeyCode::A));
 
     ExpectRefused({{"cmd", "key"}, {"key", "Hyper"}, {"action", "down"}}, "no key is named 'Hyper'");
-    ExpectRefused({{"cmd", "key"}, {"key", "W"}, {"action", "press"}}, "\"down\" or \"up\"");
+    ExpectRefused({{"cmd", "key"}, {"key", "W"}, {"action", "press"}}, "must be one of \"down\", \"up\"");
     Frame();
     EXPECT_FALSE(Input::GetKey(KeyCode::W));
 }
