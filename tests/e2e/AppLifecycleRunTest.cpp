@@ -111,7 +111,9 @@ public:
 
 private:
     static std::vector<std::string> Args(const std::filesystem::path& dataDir, bool isWindowed) {
-        std::vector<std::string> args = {"--automation", "--seed", "1", "--data-dir", dataDir.string()};
+        // Adverts granted at once: none stands over the pause screen's buttons.
+        std::vector<std::string> args = {"--automation", "--seed", "1", "--ads", "instant",
+                                         "--data-dir", dataDir.string()};
         if (isWindowed) {
             args.insert(args.end(), {"--width", "320", "--height", "240"});
         } else {
