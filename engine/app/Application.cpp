@@ -10,6 +10,8 @@
 
 #include "engine/ads/AdCommands.h"
 #include "engine/ads/AdService.h"
+#include "engine/app/AppCommands.h"
+#include "engine/app/AppLifecycle.h"
 #include "engine/app/FailureScreen.h"
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioSystem.h"
@@ -26,6 +28,7 @@
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/Scenes.h"
 #include "engine/ui/UiCommands.h"
+#include "engine/window/Window.h"
 
 namespace eng {
 namespace {
@@ -70,6 +73,8 @@ std::uint64_t SeedFromClock() {
 }
 
 constexpr std::string_view kDefaultScene = "LoadScene";
+// How long the frame loop sleeps at most while the app is away, between looks at the signals.
+constexpr int kAwayWaitMs = 250;
 
 }  // namespace
 
@@ -217,6 +222,11 @@ bool Application::Boot() {
     AudioSystem::Install(*world_);
     InstallAdService(options_.ads);
 
+    lifecycle_ = world_->AddSubsystem<AppLifecycle>(*world_, [this] { isQuitRequested_ = true; });
+    if (Window* window = Window::Current()) {
+        window->SetLifecycleSink([life = lifecycle_](const SDL_Event& event) { life->HandleEvent(event); });
+    }
+
     if (options_.hasAutomation) {
         BuiltinCommands::Host host;
         host.world = world_.get();
@@ -229,9 +239,13 @@ bool Application::Boot() {
             if (renderer_->isHeadless()) {
                 throw AutomationError("screenshot: a headless run draws no frames; start the game with a window");
             }
+            if (lifecycle_->isAway()) {
+                throw AutomationError("screenshot: the app is away and draws nothing; bring it back first");
+            }
             if (!renderer_->SaveScreenshot(path)) throw AutomationError("screenshot: cannot write '" + path + "'");
             return nlohmann::json{{"path", path}};
         });
+        AppCommands::Install(Automation::Commands(), *lifecycle_, [this] { PumpWindow(); });
     }
     RegisterUiCommands(*world_, options_.fps);
 
@@ -274,7 +288,15 @@ bool Application::LoadFirstScene() {
     return false;
 }
 
-bool Application::PumpWindow() { return !renderer_ || renderer_->PumpEvents(); }
+bool Application::PumpWindow() {
+    if (!renderer_) return true;
+    if (renderer_->isHeadless()) {
+        // No window to take the events: the app's life still comes through the queue.
+        if (lifecycle_) lifecycle_->PumpEvents();
+        return true;
+    }
+    return renderer_->PumpEvents();
+}
 
 void Application::RunRealTime() {
     using Clock = std::chrono::steady_clock;
@@ -284,6 +306,12 @@ void Application::RunRealTime() {
     long frames = 0;
     while (!ShouldStop()) {
         if (!PumpWindow()) break;
+        if (lifecycle_->isAway()) {
+            // Nothing runs or draws for an unseen game: wait for the platform to bring it back.
+            AppLifecycle::WaitForEvent(kAwayWaitMs);
+            deadline = Clock::now();
+            continue;
+        }
         world_->Tick(delta);
         if (options_.frames && ++frames >= *options_.frames) break;
         deadline += frameTime;
@@ -326,6 +354,8 @@ void Application::RunAutomation(AutomationPort& port) {
 void Application::Shutdown() {
     // Components may still save from OnDestroy, so the world goes before the last write.
     Resources::WaitForBackgroundWork();
+    if (Window* window = Window::Current()) window->SetLifecycleSink({});
+    lifecycle_ = nullptr;
     world_.reset();
     renderer_ = nullptr;
     Prefs::Save();

@@ -6,10 +6,13 @@
 //   --automation             the clocks advance only through the port's "step" command;
 //                            no frame runs between commands
 //
-// The run ends on Quit(), on the port's "quit" or the end of its input, on SIGINT/SIGTERM,
-// or after --frames; each way finishes the current frame or command, destroys the world,
-// waits for the last preference write and returns exit code 0. A boot hook that throws, or
-// a first scene that cannot be loaded, ends it before the first frame with exit code 1.
+// The run ends on Quit(), on the port's "quit" or the end of its input, on SIGINT/SIGTERM, on
+// the system ending the app, on closing the window, or after --frames; each way finishes the
+// current frame or command, destroys the world, waits for the last preference write and
+// returns exit code 0. While the app is away (AppLifecycle) the real-time loop runs no frame
+// and waits on events; under --automation "step" still runs frames, on real time only. A boot
+// hook that throws, or a first scene that cannot be loaded, ends it before the first frame
+// with exit code 1.
 // Main thread only.
 
 #include <atomic>
@@ -24,6 +27,7 @@
 
 namespace eng {
 
+class AppLifecycle;
 class AutomationPort;
 class Renderer;
 class World;
@@ -57,6 +61,8 @@ public:
 
     // From the boot hook until the run ends.
     World& world() { return *world_; }
+    // The app's life on the platform: the game listens here for going away and coming back.
+    AppLifecycle& lifecycle() { return *lifecycle_; }
     const Options& options() const { return options_; }
     // Where resources are searched, first to last: --assets folders, then the game's own.
     const std::vector<std::filesystem::path>& assetRoots() const { return assetRoots_; }
@@ -81,6 +87,7 @@ private:
     std::string firstScene_;
     std::uint64_t seed_ = 0;
     std::unique_ptr<World> world_;
+    AppLifecycle* lifecycle_ = nullptr;  // a subsystem of world_
     Renderer* renderer_ = nullptr;       // a subsystem of world_
     std::atomic<bool> isQuitRequested_ = false;
     std::string failMessage_;

@@ -62,6 +62,10 @@ int AudioSystem::Play(ObjectId owner, std::shared_ptr<AudioClip> clip, bool loop
     }
     voice.serial = nextSerial_++;
     voice.startedAt = backend_->Now();
+    if (isAllPaused_) {
+        backend_->Pause(channel);
+        voice.pausedAt = voice.startedAt;
+    }
     return channel;
 }
 
@@ -83,6 +87,7 @@ void AudioSystem::SetPaused(ObjectId owner, bool paused) {
         Voice& v = voices_[i];
         if (v.serial == 0 || v.owner != owner || v.isPaused == paused) continue;
         v.isPaused = paused;
+        if (isAllPaused_) continue;  // held already: the release leaves it paused, or not
         if (paused) {
             backend_->Pause(static_cast<int>(i));
             v.pausedAt = now;
@@ -116,7 +121,7 @@ float AudioSystem::TimeOf(ObjectId owner) {
     Refresh();
     const Voice* v = MainVoice(owner);
     if (!v || v->clip->length <= 0.f) return 0.f;
-    const double until = v->isPaused ? v->pausedAt : backend_->Now();
+    const double until = v->isPaused || isAllPaused_ ? v->pausedAt : backend_->Now();
     const double elapsed = std::max(0.0, until - v->startedAt - v->pausedFor);
     const double length = v->clip->length;
     return static_cast<float>(v->isLooping ? std::fmod(elapsed, length) : std::min(elapsed, length));
@@ -137,6 +142,24 @@ void AudioSystem::StopAll() {
         if (voices_[i].serial == 0) continue;
         backend_->Halt(static_cast<int>(i));
         Release(static_cast<int>(i));
+    }
+}
+
+void AudioSystem::SetAllPaused(bool paused) {
+    if (paused == isAllPaused_) return;
+    Refresh();
+    isAllPaused_ = paused;
+    const double now = backend_->Now();
+    for (std::size_t i = 0; i < voices_.size(); ++i) {
+        Voice& v = voices_[i];
+        if (v.serial == 0 || v.isPaused) continue;  // paused by its source: that pause times it
+        if (paused) {
+            backend_->Pause(static_cast<int>(i));
+            v.pausedAt = now;
+        } else {
+            backend_->Resume(static_cast<int>(i));
+            v.pausedFor += now - v.pausedAt;
+        }
     }
 }
 

@@ -15,6 +15,7 @@
 // Sounds play on real time: a time scale of 0 does not stop them; the game pauses its sources.
 // A channel knows its source by handle only; a source that is deactivated or destroyed stops
 // its sounds, and a channel whose source is gone is stopped at the end of the frame.
+// While the app is away every sound holds (SetAllPaused) and goes on where it was on return.
 // Main thread only.
 
 #include <cstdint>
@@ -79,6 +80,13 @@ public:
     // Stops every sound.
     void StopAll();
 
+    // ---- the app away
+    // Holds every sound where it is, and the ones started meanwhile from their start; on
+    // release each goes on unless its source paused it itself. The sources see no change:
+    // IsPlaying and IsPaused answer as they did.
+    void SetAllPaused(bool paused);
+    bool isAllPaused() const { return isAllPaused_; }
+
     // ---- frame
     void BeginFrame() override;
     void EndFrame() override;
@@ -112,6 +120,7 @@ private:
     std::vector<int> finished_;   // scratch for Refresh
     std::uint64_t nextSerial_ = 1;
     bool hasLoggedCut_ = false;
+    bool isAllPaused_ = false;
 
     static inline bool isSilentForced_ = false;
 };

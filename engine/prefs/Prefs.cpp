@@ -90,4 +90,10 @@ bool Prefs::WaitForWrites() {
     return Store()->WaitForWrites();
 }
 
+bool Prefs::SaveNow() {
+    PrefsStore& store = *Store();
+    store.Save();
+    return store.WaitForWrites();
+}
+
 }  // namespace eng

@@ -3,8 +3,9 @@
 //
 // The app calls Open(dataDir) at start and Close() at quit; until Open the values live in
 // memory only and nothing touches the disk or the log (that is what the tests use). Save() is
-// the flush the game calls several times a second: it never waits for the disk. Call
-// WaitForWrites() before quitting or going to the background. Main thread only.
+// the flush the game calls several times a second: it never waits for the disk. SaveNow() is
+// the one for going to the background or quitting: it returns once the file is on disk.
+// Main thread only.
 
 #include <filesystem>
 #include <string>
@@ -38,6 +39,10 @@ public:
     static void Save();
     // Returns false when the newest save could not be written (it has been logged).
     static bool WaitForWrites();
+    // Saves what changed and waits for it, past the gap between writes: when it returns true
+    // the newest values are in the file, and the rename and the folder are synced. False when
+    // that write failed (logged). True at once for a store in memory only.
+    static bool SaveNow();
 };
 
 }  // namespace eng

@@ -28,6 +28,9 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
         Log::Error("Window", "a window is already open; close it before opening another");
         return nullptr;
     }
+    // The phone's frame loop keeps running while the app is away, so that it sees the events
+    // of going away and coming back and saves in time; it draws nothing meanwhile.
+    SDL_SetHint(SDL_HINT_ANDROID_BLOCK_ON_PAUSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Log::Error("Window", Str("no video system: ", SDL_GetError(),
                                  " (set SDL_VIDEODRIVER=offscreen to draw without a display, or run --headless)"));
@@ -120,6 +123,8 @@ void Window::SetSize(int width, int height) {
 
 void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
 
+unsigned Window::id() const { return SDL_GetWindowID(window_); }
+
 void Window::SetVsync(bool vsync) {
     if (SDL_GL_SetSwapInterval(vsync ? 1 : 0) != 0) {
         // The offscreen driver and some X servers have no swap control: frames simply do not wait.
@@ -139,12 +144,42 @@ bool Window::PumpEvents() {
                                                      event.window.event == SDL_WINDOWEVENT_RESIZED)) {
             RefreshSize();
         }
+        if (lifecycleSink_ && IsLifecycleEvent(event)) lifecycleSink_(event);
         if (sink_) sink_(event);
     }
     return !isCloseRequested_;
 }
 
-void Window::SwapBuffers() { SDL_GL_SwapWindow(window_); }
+bool Window::IsLifecycleEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_APP_TERMINATING:
+    case SDL_APP_LOWMEMORY:
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
+    case SDL_APP_WILLENTERFOREGROUND:
+    case SDL_APP_DIDENTERFOREGROUND:
+        return true;
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            return true;
+        default:
+            return false;
+        }
+    default:
+        return false;
+    }
+}
+
+void Window::SwapBuffers() {
+    if (isSuspended_) return;
+    SDL_GL_SwapWindow(window_);
+    ++framesShown_;
+}
 
 void Window::RefreshSize() {
     int w = 0, h = 0;

@@ -41,6 +41,8 @@ public:
     // system has done it, at the latest by the next PumpEvents.
     void SetSize(int width, int height);
     void SetTitle(const std::string& title);
+    // SDL's id of the window, as its events carry it.
+    unsigned id() const;
 
     // ---- context
     // True for an OpenGL ES context: shaders take the ES version line and precision qualifiers.
@@ -58,8 +60,19 @@ public:
     bool isCloseRequested() const { return isCloseRequested_; }
     // Input installs itself here; an empty sink drops the events.
     void SetEventSink(EventSink sink) { sink_ = std::move(sink); }
+    // The events of the app's life (SDL_APP_*, and the window's focus, minimise and restore)
+    // go here first, then to the event sink as well.
+    void SetLifecycleSink(EventSink sink) { lifecycleSink_ = std::move(sink); }
+    static bool IsLifecycleEvent(const SDL_Event& event);
 
+    // ---- showing frames
+    // While suspended (the app is away: on the phone its surface may be gone) nothing may be
+    // drawn: the renderer skips its frames and SwapBuffers does nothing.
+    void SetSuspended(bool suspended) { isSuspended_ = suspended; }
+    bool isSuspended() const { return isSuspended_; }
     void SwapBuffers();
+    // Frames swapped onto the window since it opened.
+    long framesShown() const { return framesShown_; }
 
 private:
     Window() = default;
@@ -70,12 +83,15 @@ private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;         // SDL_GLContext
     EventSink sink_;
+    EventSink lifecycleSink_;
     int width_ = 0;
     int height_ = 0;
     bool isEs_ = false;
     bool isVsync_ = false;
     bool isFullscreen_ = false;
     bool isCloseRequested_ = false;
+    bool isSuspended_ = false;
+    long framesShown_ = 0;
     bool ownsVideo_ = false;          // this window initialised SDL's video system
     std::string glVersion_;
     std::string glRenderer_;

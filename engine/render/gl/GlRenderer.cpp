@@ -154,6 +154,7 @@ void GlRenderer::Finish() { gl::Finish(); }
 // ---- the frame
 
 void GlRenderer::Render() {
+    if (window_->isSuspended()) return;  // the app is away: no GL call until it is back
     building_ = {};
     if (!frame_->Ensure(window_->width(), window_->height(), true)) return;
 
