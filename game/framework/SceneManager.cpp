@@ -37,8 +37,6 @@ eng::Routine SceneManager::ReallyLoadSceneAsyn(std::string name, eng::Listener<>
         EventManager::GetInstance().TriggerEvent<float>(PathData::Event_LoadScene, operation->progress());
         co_await eng::NextFrame();
     }
-    if (!operation->error().empty()) {
-        eng::Log::Error("SceneManager", eng::Str("the scene '", name, "' cannot be loaded: ", operation->error()));
-        if (failed) failed(operation->error());
-    }
+    // The scene loader has logged why; the caller decides what a missing scene means.
+    if (!operation->error().empty() && failed) failed(operation->error());
 }

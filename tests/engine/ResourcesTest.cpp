@@ -326,9 +326,9 @@ TEST(Sprite, DecodesOnlyAPngOfABoundedSize) {
     const std::vector<Case> cases = {
         {"Map/smallTga", TgaHeader(64, 64), "not a PNG file"},
         {"Map/hugeTga", TgaHeader(20000, 20000), "not a PNG file"},
-        {"Map/wide", PngHeader(8193, 16), "claims 8193x16 pixels"},
-        {"Map/tall", PngHeader(16, 100000), "claims 16x100000 pixels"},
-        {"Map/square", PngHeader(5000, 5000), "claims 5000x5000 pixels"},
+        {"Map/wide", PngHeader(8193, 16), "the image claims 8193x16 pixels"},
+        {"Map/tall", PngHeader(16, 100000), "the image claims 16x100000 pixels"},
+        {"Map/square", PngHeader(5000, 5000), "the image claims 5000x5000 pixels"},
         {"Map/cut", PngHeader(4, 4), "not a readable image"},
     };
     for (const Case& c : cases) {
