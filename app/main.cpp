@@ -6,6 +6,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/Options.h"
 #include "game/core/GameAutomation.h"
+#include "game/ui/SaveFailureNotice.h"
 
 int main(int argc, char** argv) {
     const char* program = argc > 0 ? argv[0] : "tarsuvo";
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     eng::Application::SetBootHook([](eng::Application& app) {
+        SaveFailureNotice::GetInstance();
         if (app.options().hasAutomation) GameAutomation::Register();
     });
     eng::Application app(std::move(*options));

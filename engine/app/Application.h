@@ -9,7 +9,8 @@
 // The run ends on Quit(), on the port's "quit" or the end of its input, on SIGINT/SIGTERM,
 // or after --frames; each way finishes the current frame or command, destroys the world,
 // waits for the last preference write and returns exit code 0. A boot hook that throws, or
-// a first scene that cannot be loaded, ends it before the first frame with exit code 1.
+// a first scene that cannot be loaded, ends it before the first frame with exit code 1; a
+// data folder that another copy of the game holds (DataDirLock), with exit code 3.
 // Main thread only.
 
 #include <atomic>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "engine/app/Options.h"
+#include "engine/prefs/DataDirLock.h"
 
 namespace eng {
 
@@ -80,6 +82,7 @@ private:
     std::vector<std::filesystem::path> assetRoots_;
     std::string firstScene_;
     std::uint64_t seed_ = 0;
+    DataDirLock dataDirLock_;            // held for the application's life
     std::unique_ptr<World> world_;
     Renderer* renderer_ = nullptr;       // a subsystem of world_
     std::atomic<bool> isQuitRequested_ = false;

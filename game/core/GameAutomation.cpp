@@ -31,6 +31,7 @@ void GameAutomation::Register() {
     RegisterFight();
     RegisterAreas();
     RegisterHand();
+    RegisterPrefs();
     eng::Automation::Register("views", [](const json&) {
         json names = json::array();
         if (UIManager::HasInstance()) {

@@ -13,6 +13,8 @@
 //   {"cmd":"areas"}
 // and, for the grabbing hand (HandAutomation.cpp):
 //   {"cmd":"grab"}
+// and, for the preference store (PrefsAutomation.cpp):
+//   {"cmd":"prefs"}
 // Registered from the application's boot hook.
 
 class GameAutomation {
@@ -23,4 +25,5 @@ private:
     static void RegisterFight();
     static void RegisterAreas();
     static void RegisterHand();
+    static void RegisterPrefs();
 };
