@@ -113,9 +113,12 @@ def views(game):
 
 def play(game, rng):
     """A random stretch of a player's game: screens through taps, steps, bites, purchases, cards."""
-    for _ in range(rng.randint(0, 14)):
+    for _ in range(rng.randint(0, 40)):
         open_views = views(game)
-        if "StartView" in open_views:
+        if "StartView" not in open_views and "GameView" not in open_views and "ChoseView" not in open_views \
+                and len(open_views) <= 1:
+            game.act({"cmd": "step", "seconds": 0.5})   # the loading screen
+        elif "StartView" in open_views:
             game.act({"cmd": "tap", "name": rng.choice(["continueBtn", "newGameBtn", "continueBtn"])})
         elif "ChoseView" in open_views:
             game.act({"cmd": "tap", "name": rng.choice(["startBtn", "startBtn", "downBtn", "buyBtn", "upBtn"])})
@@ -154,7 +157,7 @@ def play(game, rng):
 class Tally:
     def __init__(self):
         self.lock = threading.Lock()
-        self.kills = self.checked = self.losses = self.corrupt = self.errors = 0
+        self.kills = self.checked = self.losses = self.corrupt = self.errors = self.handed = 0
         self.messages = []
 
     def add(self, **counts):
@@ -208,7 +211,7 @@ def worker(index, runs, args, tally, progress):
                 play(game, rng)
                 time.sleep(rng.uniform(0.0, 0.3))   # the writer goes on meanwhile
                 game.kill()
-                tally.add(kills=1)
+                tally.add(kills=1, handed=len(game.handed))
                 previous = game
             except (GameError, ValueError, OSError) as error:
                 tally.add(errors=1)
@@ -260,9 +263,10 @@ def main():
         thread.join()
 
     wall = time.monotonic() - started
-    print("killtest: kills %d, records checked %d, losses %d, corrupt copies %d, errors %d, wall %.1f s, %.2f kills/s"
-          % (tally.kills, tally.checked, tally.losses, tally.corrupt, tally.errors, wall, tally.kills / wall if wall else 0),
-          flush=True)
+    print("killtest: kills %d, records checked %d, losses %d, corrupt copies %d, errors %d, "
+          "snapshots handed %d, wall %.1f s, %.2f kills/s"
+          % (tally.kills, tally.checked, tally.losses, tally.corrupt, tally.errors, tally.handed, wall,
+             tally.kills / wall if wall else 0), flush=True)
     return 0 if tally.losses == 0 and tally.corrupt == 0 and tally.errors == 0 else 1
 
 
