@@ -129,8 +129,8 @@ TEST(DataFolderRunTest, AFailedSaveIsToldOncePerStreakAndTheGameGoesOn) {
     EXPECT_EQ(game.Ok({{"cmd", "text"}, {"name", "UI/Toast"}})["text"], kSaveFailed);
 
     // The game goes on: the creature moves and fights, more saves fail, no second toast.
-    game.Step(3.5);
-    ASSERT_FALSE(IsToastShowing(game)) << "the toast has run its course";
+    game.Step(6.0);
+    ASSERT_FALSE(IsToastShowing(game)) << "the toast has run its course (about four seconds)";
     game.Ok({{"cmd", "begin"}, {"kind", "DaXie"}});
     PrefsOnceDone(game, [](const json& p) { return p["failedWrites"].get<int>() >= 2; });
     game.Step(0.3);
