@@ -7,6 +7,7 @@
 #include "engine/app/Options.h"
 #include "game/core/GameAutomation.h"
 #include "game/core/GameLifecycle.h"
+#include "game/ui/SaveFailureNotice.h"
 
 int main(int argc, char** argv) {
     const char* program = argc > 0 ? argv[0] : "tarsuvo";
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     }
     eng::Application::SetBootHook([](eng::Application& app) {
         GameLifecycle::Install(app.lifecycle());
+        SaveFailureNotice::GetInstance();
         if (app.options().hasAutomation) GameAutomation::Register();
     });
     eng::Application app(std::move(*options));

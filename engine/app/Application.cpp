@@ -23,6 +23,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
+#include "engine/prefs/DataDirLock.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneLoader.h"
@@ -177,7 +178,9 @@ bool Application::Boot() {
     Screen::SetSize(options_.width, options_.height);
 
     const std::filesystem::path dataDir = options_.dataDir.empty() ? DefaultDataDir() : options_.dataDir;
-    Prefs::Open(dataDir);
+    // A second copy on this folder would undo this one's saves: it opens no store and stops.
+    const bool isDataDirHeldElsewhere = dataDirLock_.Take(dataDir) == DataDirLock::Outcome::HeldElsewhere;
+    if (!isDataDirHeldElsewhere) Prefs::Open(dataDir);
 
     assetRoots_ = options_.assetRoots;
     assetRoots_.emplace_back(TARSUVO_ASSET_DIR);
@@ -221,6 +224,10 @@ bool Application::Boot() {
     AudioSystem::SetSilent(renderer_->isHeadless());
     AudioSystem::Install(*world_);
     InstallAdService(options_.ads);
+    if (isDataDirHeldElsewhere) {
+        Fail(DataDirLock::HeldElsewhereMessage(dataDir), DataDirLock::kExitCodeHeldElsewhere);
+        return true;  // the run stops before its first frame; a window shows why
+    }
 
     lifecycle_ = world_->AddSubsystem<AppLifecycle>(*world_, [this] { isQuitRequested_ = true; });
     if (Window* window = Window::Current()) {

@@ -12,7 +12,8 @@
 // returns exit code 0. While the app is away (AppLifecycle) the real-time loop runs no frame
 // and waits on events; under --automation "step" still runs frames, on real time only. A boot
 // hook that throws, or a first scene that cannot be loaded, ends it before the first frame
-// with exit code 1.
+// with exit code 1; a data folder that another copy of the game holds (DataDirLock), with
+// exit code 3.
 // Main thread only.
 
 #include <atomic>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "engine/app/Options.h"
+#include "engine/prefs/DataDirLock.h"
 
 namespace eng {
 
@@ -86,6 +88,7 @@ private:
     std::vector<std::filesystem::path> assetRoots_;
     std::string firstScene_;
     std::uint64_t seed_ = 0;
+    DataDirLock dataDirLock_;            // held for the application's life
     std::unique_ptr<World> world_;
     AppLifecycle* lifecycle_ = nullptr;  // a subsystem of world_
     Renderer* renderer_ = nullptr;       // a subsystem of world_

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "engine/prefs/PrefsStore.h"
 
@@ -14,6 +15,11 @@ namespace {
 std::unique_ptr<PrefsStore>& Store() {
     static std::unique_ptr<PrefsStore> store = std::make_unique<PrefsStore>();
     return store;
+}
+
+Prefs::HandOverObserver& Observer() {
+    static Prefs::HandOverObserver observer;
+    return observer;
 }
 
 std::filesystem::path HomeDir() {
@@ -82,8 +88,17 @@ void Prefs::DeleteAll() {
     Store()->DeleteAll();
 }
 
+std::vector<std::string> Prefs::Keys() {
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : Store()->AllValues()) keys.push_back(key);
+    return keys;
+}
+
 void Prefs::Save() {
-    Store()->Save();
+    PrefsStore& store = *Store();
+    const std::uint64_t before = store.HandedSequence();
+    const std::uint64_t sequence = store.Save();
+    if (sequence != before && Observer()) Observer()(sequence);
 }
 
 bool Prefs::WaitForWrites() {
@@ -91,9 +106,18 @@ bool Prefs::WaitForWrites() {
 }
 
 bool Prefs::SaveNow() {
-    PrefsStore& store = *Store();
-    store.Save();
-    return store.WaitForWrites();
+    // Through Save(), so whoever watches the handed snapshots sees this one too.
+    Save();
+    return Store()->WaitForWrites();
 }
+
+Prefs::WriteCounters Prefs::Counters() {
+    const PrefsStore& store = *Store();
+    return {store.HandedSequence(), store.WrittenSequence(), store.FailedWrites()};
+}
+
+bool Prefs::TakeNewWriteFailure() { return Store()->TakeNewWriteFailure(); }
+
+void Prefs::SetHandOverObserver(HandOverObserver observer) { Observer() = std::move(observer); }
 
 }  // namespace eng

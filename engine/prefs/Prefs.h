@@ -7,9 +7,12 @@
 // the one for going to the background or quitting: it returns once the file is on disk.
 // Main thread only.
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace eng {
 
@@ -34,6 +37,7 @@ public:
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
+    static std::vector<std::string> Keys();
 
     // disk
     static void Save();
@@ -43,6 +47,21 @@ public:
     // the newest values are in the file, and the rename and the folder are synced. False when
     // that write failed (logged). True at once for a store in memory only.
     static bool SaveNow();
+
+    // failed writes and what the writer did (zeros while in memory only)
+    struct WriteCounters {
+        std::uint64_t handed = 0;        // newest snapshot handed to the writer: 1, 2, ...
+        std::uint64_t written = 0;       // newest snapshot on disk
+        std::uint64_t failedWrites = 0;  // write cycles that failed
+    };
+    static WriteCounters Counters();
+    // True once for each streak of failed writes (see PrefsStore): the player is told once.
+    static bool TakeNewWriteFailure();
+    // Called on the main thread after each snapshot Save() hands to the writer, with its
+    // sequence number; the values read then are the snapshot's. For the QA port's record of
+    // what was handed; an empty function removes it.
+    using HandOverObserver = std::function<void(std::uint64_t sequence)>;
+    static void SetHandOverObserver(HandOverObserver observer);
 };
 
 }  // namespace eng

@@ -267,6 +267,7 @@ void PrefsStore::WriterLoop() {
         lock.unlock();
 
         bool isWritten = WriteFile(snapshot);
+        CountWriteOutcome(isWritten);
         snapshot.values.clear();
 
         lock.lock();
@@ -339,6 +340,25 @@ bool PrefsStore::WriteFile(const Snapshot& snapshot) {
         reportedFailures_.clear();
         Log::Info(kModule, Str("writing ", file_.string(), " works again"));
     }
+    return true;
+}
+
+void PrefsStore::CountWriteOutcome(bool isWritten) {
+    if (isWritten) {
+        isFailing_ = false;
+        return;
+    }
+    failedWrites_.fetch_add(1);
+    if (!isFailing_) {
+        isFailing_ = true;
+        failureStreaks_.fetch_add(1);
+    }
+}
+
+bool PrefsStore::TakeNewWriteFailure() {
+    const std::uint64_t streaks = failureStreaks_.load();
+    if (streaks == noticedStreaks_) return false;
+    noticedStreaks_ = streaks;
     return true;
 }
 

@@ -78,6 +78,14 @@ public:
     std::uint64_t WriteCycles() const { return writeCycles_.load(); }          // completed, successful
     std::uint64_t FsyncCalls() const { return fsyncCalls_.load(); }            // file and folder
     std::uint64_t WrittenSequence() const { return writtenSequence_.load(); }  // newest on disk, 0: none
+    std::uint64_t FailedWrites() const { return failedWrites_.load(); }        // write cycles that failed
+
+    // failed writes, main thread
+    // Newest snapshot handed to the writer (what Save() last returned).
+    std::uint64_t HandedSequence() const { return handedSequence_; }
+    // True once for each streak of failed writes, on the first call after its first failure;
+    // a successful write ends the streak, so the next failure starts a new one.
+    bool TakeNewWriteFailure();
 
     // file format, public for the tests and the benchmark
     static std::uint32_t Crc32(std::string_view bytes);
@@ -116,16 +124,22 @@ private:
     // writer thread only
     std::set<std::string> reportedFailures_;  // one log line per kind of failure
     Clock::time_point nextWriteAllowed_{};
+    bool isFailing_ = false;  // the last write failed
+
+    std::uint64_t noticedStreaks_ = 0;  // main thread: failure streaks TakeNewWriteFailure reported
 
     std::atomic<bool> retryWrite_{false};  // last write failed: the next Save() hands a snapshot
     std::atomic<std::uint64_t> writeCycles_{0};
     std::atomic<std::uint64_t> fsyncCalls_{0};
     std::atomic<std::uint64_t> writtenSequence_{0};
+    std::atomic<std::uint64_t> failedWrites_{0};
+    std::atomic<std::uint64_t> failureStreaks_{0};
 
     void Load();
     void MoveAside(std::string_view reason);
     void WriterLoop();
     bool WriteFile(const Snapshot& snapshot);
+    void CountWriteOutcome(bool isWritten);
     void ReportFailure(std::string_view step, const std::filesystem::path& path, int error);
 };
 

@@ -49,6 +49,7 @@ void GameAutomation::Register() {
     RegisterFight();
     RegisterAreas();
     RegisterHand();
+    RegisterPrefs();
     eng::Automation::Register("views", [](const json& command) {
         eng::CommandArgs(command, {});
         json names = json::array();

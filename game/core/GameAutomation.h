@@ -14,6 +14,8 @@
 //   {"cmd":"areas"}
 // and, for the grabbing hand (HandAutomation.cpp):
 //   {"cmd":"grab"}
+// and, for the preference store (PrefsAutomation.cpp):
+//   {"cmd":"prefs"}
 // Every member is read through eng::CommandArgs, so a command with a member it does not take,
 // of the wrong type or out of range is refused before it changes anything.
 // Registered from the application's boot hook.
@@ -26,4 +28,5 @@ private:
     static void RegisterFight();
     static void RegisterAreas();
     static void RegisterHand();
+    static void RegisterPrefs();
 };
