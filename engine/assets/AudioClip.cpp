@@ -1,5 +1,7 @@
 #include "engine/assets/AudioClip.h"
 
+#include <climits>
+
 #include "engine/core/Log.h"
 
 namespace eng {
@@ -96,7 +98,8 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::string bytes, std::string& er
         error = Str(bits, "-bit samples; only 8 and 16 bits are played");
         return nullptr;
     }
-    if (rate == 0 || blockAlign != channels * (bits / 8)) {
+    // A rate past INT_MAX would turn into a negative frequency.
+    if (rate == 0 || rate > static_cast<std::uint32_t>(INT_MAX) || blockAlign != channels * (bits / 8)) {
         error = "the format chunk is inconsistent (rate or block size)";
         return nullptr;
     }

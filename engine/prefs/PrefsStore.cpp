@@ -454,4 +454,8 @@ std::string PrefsStore::Encode(const Values& values) {
     return FrameBody(object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
+std::string PrefsStore::Decode(std::string_view bytes, Values& out) {
+    return eng::Decode(bytes, out);  // the reader Load uses, open to the fuzz targets
+}
+
 }  // namespace eng

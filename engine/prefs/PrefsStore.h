@@ -93,6 +93,9 @@ public:
     static std::string FrameBody(std::string_view body);
     // The whole file as the writer would write it.
     static std::string Encode(const Values& values);
+    // Fills `out` from the bytes of a whole file, as loading does; returns why the file is
+    // unusable (then `out` may hold part of it), or an empty string.
+    static std::string Decode(std::string_view bytes, Values& out);
 
 private:
     using Clock = std::chrono::steady_clock;

@@ -272,6 +272,7 @@ TEST(AudioClip, RejectsWhatTheMixerCannotPlay) {
         {"float", MakeWav({3, 1, 22050, 16, 10}), "format 3 is not plain PCM"},
         {"three channels", MakeWav({1, 3, 22050, 16, 10}), "3 channels"},
         {"zero rate", MakeWav({1, 1, 0, 16, 10}), "inconsistent"},
+        {"rate beyond int", MakeWav({1, 1, 0xFFFFFFFFu, 16, 10}), "inconsistent"},
         {"cut short", truncated, "the data chunk claims"},
         {"no data", "RIFF" + U32(28) + "WAVE" + "fmt " + U32(16) + U16(1) + U16(1) + U32(8000) + U32(16000) + U16(2) + U16(16),
          "no data chunk"},
