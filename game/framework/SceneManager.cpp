@@ -27,10 +27,12 @@ eng::Routine SceneManager::ReallyLoadSceneAsyn(std::string name, eng::Listener<>
     operation->allowSceneActivation = false;
 
     // Real time: a paused game must not hold the loading screen.
-    CommonManager::GetInstance().StartTimer(kLeastLoadingTime, eng::Listener<>::Of(this, [operation, callBack] {
+    // A failed load has nothing to switch to: a caller that hears failures is not called back
+    // for it; one that does not is, as before, so it never waits for ever.
+    const bool hearsFailure = static_cast<bool>(failed);
+    CommonManager::GetInstance().StartTimer(kLeastLoadingTime, eng::Listener<>::Of(this, [operation, callBack, hearsFailure] {
                                                 operation->allowSceneActivation = true;
-                                                // A failed load has nothing to switch to.
-                                                if (callBack && operation->error().empty()) callBack();
+                                                if (callBack && (operation->error().empty() || !hearsFailure)) callBack();
                                             }));
 
     while (!operation->isDone()) {

@@ -2,7 +2,8 @@
 // Switches scenes. The asynchronous load is the one the game uses: the loading view follows
 // its progress on "Event_LoadScene" and is called back when the switch is released, never
 // sooner than one second of real time after the load began, so the loading screen is seen.
-// A scene that cannot be read calls `failed` with the reason instead, as soon as it is known.
+// A scene that cannot be read calls `failed` with the reason instead, as soon as it is known
+// (without `failed`, callBack still runs so the caller is not left waiting).
 
 #include <memory>
 #include <string>

@@ -138,7 +138,7 @@ TEST(GameLifeTest, SpawnAreaMonstersAreWithinReachInASecondGame) {
     // Right next to a villager, one bite.
     const json at = target["position"];
     s.Teleport(at[0].get<double>() + 0.8, at[2].get<double>());
-    s.Ok({{"cmd", "tap"}, {"name", "atkBtn"}});
+    s.Tap("atkBtn");
     s.Step(1.0);
     bool isBitten = false;
     for (const json& e : s.Enemies()) {
@@ -222,6 +222,7 @@ TEST(GameLifeTest, AStoredSpeedOfOneE30IsRepairedAndTheCreatureWalks) {
         s.Tap("continueBtn");
         ASSERT_TRUE(s.WaitOpen("GameView"));
         const json start = s.Me()["position"];
+        s.Step(1.0);   // the HUD's opening blocks the stick until it stands
         s.Ok({{"cmd", "joystick"}, {"x", 1.0}, {"y", 0.0}});
         s.Step(2.0);
         s.Ok({{"cmd", "joystick"}, {"x", 0.0}, {"y", 0.0}});

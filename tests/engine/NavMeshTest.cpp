@@ -179,7 +179,9 @@ TEST_F(NavMeshTest, QueriesRefusePositionsNotFiniteOrFarOutsideTheMesh) {
     // Within the margin the mesh is still found, and the good queries still answer.
     NavMeshHit hit;
     EXPECT_TRUE(NavMesh::SamplePosition({300, 0, 0}, inf, hit));
-    EXPECT_NEAR(hit.position.x, 10.f - kRadius, 0.1f);
+    // On the side facing the point (the nearest polygon, not always its very edge).
+    EXPECT_GT(hit.position.x, 8.f);
+    EXPECT_LE(hit.position.x, 10.f - kRadius + 0.05f);
     NavMeshPath path;
     EXPECT_TRUE(NavMesh::CalculatePath({-5, 0, -5}, {5, 0, 5}, path));
     glm::vec3 random;

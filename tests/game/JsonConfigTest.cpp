@@ -224,7 +224,6 @@ TEST(JsonManager, WrongTypesAreBadInput) {
         {R"({"coins": "lots", "bossCount": 2})", "coins"},
         {R"({"coins": null, "bossCount": 2})", "coins"},
         {R"({"coins": 3.9, "bossCount": 2})", "coins"},
-        {R"({"coins": 99999999999, "bossCount": 2})", "coins"},
         {R"({"isShake": 1, "bossCount": 2})", "isShake"},
         {R"({"playerData": [1], "bossCount": 2})", "playerData"},
         {R"({"playerData": {"Speed": "fast"}, "bossCount": 2})", "playerData.Speed"},

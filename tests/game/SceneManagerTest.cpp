@@ -147,4 +147,16 @@ TEST_F(SceneManagerTest, AMissingSceneEndsTheLoadAndStillCallsBack) {
     EXPECT_LT(view.progress.size(), 5u);
 }
 
+TEST_F(SceneManagerTest, AMissingSceneIsToldToAListenerForFailuresInsteadOfTheCallBack) {
+    std::vector<std::string> reasons;
+    SceneManager::GetInstance().LoadSceneAsyn(
+        "Nowhere", eng::Listener<>::Of(&view, &LoadingView::LoadOver),
+        eng::Listener<const std::string&>::Of(&view, [&reasons](const std::string& why) { reasons.push_back(why); }));
+    StepUntil(Now() + 1.5);
+    EXPECT_EQ(view.callBacks, 0);
+    ASSERT_EQ(reasons.size(), 1u);
+    EXPECT_NE(reasons[0].find("Nowhere"), std::string::npos) << reasons[0];
+    EXPECT_FALSE(IsSwitched());
+}
+
 }  // namespace
