@@ -18,6 +18,29 @@ constexpr std::string_view kPngSignature("\x89PNG\r\n\x1a\n", 8);
 constexpr int kMaxSide = 8192;                       // pixels, either way
 constexpr std::int64_t kMaxPixels = 4096LL * 4096;   // width * height: 64 MB of RGBA
 
+// Every chunk (length, type, data, CRC) must lie within the file: the decoder reserves what a
+// chunk's length claims before it reads the data, so a few bytes could claim a gigabyte.
+bool ChunksFitTheFile(std::string_view bytes, std::string& error) {
+    std::size_t at = kPngSignature.size();
+    while (at < bytes.size()) {
+        if (bytes.size() - at < 12) {
+            error = Str("the file is cut short (a chunk header at byte ", at, " is incomplete)");
+            return false;
+        }
+        const auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])); };
+        const std::uint64_t length = (byte(0) << 24) | (byte(1) << 16) | (byte(2) << 8) | byte(3);
+        const std::string_view type = bytes.substr(at + 4, 4);
+        if (length > bytes.size() - at - 12) {
+            error = Str("the file is cut short (chunk '", type, "' at byte ", at, " claims ", length,
+                        " bytes; the file has ", bytes.size(), ")");
+            return false;
+        }
+        at += 12 + static_cast<std::size_t>(length);
+        if (type == "IEND") break;
+    }
+    return true;
+}
+
 std::shared_ptr<Asset> DecodePng(std::string path, std::string bytes, std::string& error) {
     // The decoder reads any format it knows whatever the file is called: only a PNG is one.
     if (!std::string_view(bytes).starts_with(kPngSignature)) {
@@ -28,6 +51,7 @@ std::shared_ptr<Asset> DecodePng(std::string path, std::string bytes, std::strin
         error = Str("the file is too large (", bytes.size(), " bytes)");
         return nullptr;
     }
+    if (!ChunksFitTheFile(bytes, error)) return nullptr;
     const auto* begin = reinterpret_cast<const stbi_uc*>(bytes.data());
     const int size = static_cast<int>(bytes.size());
     int w = 0, h = 0, channels = 0;

@@ -106,7 +106,7 @@ TEST(BadAssetFilesTest, TheGameStartsOrStopsWithAMessageButNeverCrashesOrHangs) 
         {"a prefab of 50,000 nested children", "Prefabs/Monster/Fuzhu.prefab.json", EndlessChildren, Outcome::Starts,
          {"cannot read Prefab at 'Prefabs/Monster/Fuzhu'", "nested more than 128 levels"}, true},
         {"a picture cut in half", "Map/map.png", [] { return FirstHalfOf("Map/map.png"); }, Outcome::Starts,
-         {"cannot read Sprite at 'Map/map': not a readable image"}, true},
+         {"cannot read Sprite at 'Map/map': the file is cut short"}, true},
         {"a TGA header saved as a PNG", "Map/map.png", TgaHeader, Outcome::Starts,
          {"cannot read Sprite at 'Map/map': not a PNG file"}, true},
         {"a sound cut in half", "Sound/bgm.wav", [] { return FirstHalfOf("Sound/bgm.wav"); }, Outcome::Starts,

@@ -331,6 +331,9 @@ TEST(Sprite, DecodesOnlyAPngOfABoundedSize) {
         {"Map/tall", PngHeader(16, 100000), "the image claims 16x100000 pixels"},
         {"Map/square", PngHeader(5000, 5000), "the image claims 5000x5000 pixels"},
         {"Map/cut", PngHeader(4, 4), "not a readable image"},
+        // A few bytes whose data chunk claims a gigabyte: refused before the decoder reserves it.
+        {"Map/lyingChunk", PngHeader(4, 4) + BigEndian32(0x44AE4217) + "IDAT" + std::string(8, 'x'),
+         "the file is cut short (chunk 'IDAT' at byte 33 claims 1152270871 bytes; the file has 49)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
