@@ -1,6 +1,8 @@
 // The QA port's view of the fight: the player, the enemies, and a teleport for test runs.
 //   {"cmd":"player"}              → "player": state, monsterType, atkValue, defense, walkSpeed,
 //                                   runSpeed, isInvincible, position (null without a player)
+//   {"cmd":"hurt","amount":A}     QA: a blow of A to the creature, softened by its defence
+//                                   → "hp", "taken"
 //   {"cmd":"enemies"}             → "enemies": every enemy object: kind, class, state, hp, maxHp,
 //                                   position, alive (in the game manager's list), active
 //   {"cmd":"teleport","x":X,"z":Z} puts the player on the ground at (X, Z)
@@ -131,13 +133,16 @@ void GameAutomation::RegisterFight() {
                       {"position", Vec(player->transform()->position())}}}};
     });
 
-    // QA only: a blow of `amount` health to the creature, as an enemy's hit lands (it may kill).
+    // QA only: a blow of `amount` to the creature, as an enemy's hit lands: its defence softens
+    // it, and it may kill. "taken" is the health it cost.
     eng::Automation::Register("hurt", [](const json& command) {
         const int amount = static_cast<int>(eng::CommandArgs(command, {"amount"}).Integer("amount", 1, kMaxHurt));
         PlayerCtrl* player = FindPlayer();
         if (!player) throw eng::AutomationError("hurt: there is no player");
+        const int before = DataManager::GetInstance().gameData.playerData.HP;
         player->Hurt(-amount, true);
-        return json{{"hp", DataManager::GetInstance().gameData.playerData.HP}};
+        const int after = DataManager::GetInstance().gameData.playerData.HP;
+        return json{{"hp", after}, {"taken", before - after}};
     });
 
     eng::Automation::Register("enemies", [](const json& command) {

@@ -26,7 +26,7 @@ struct MonsterData {
     int hp = 0;
     int atkValue = 0;
     double atkDis = 0;      // metres: enemy reach, player attack range
-    int defense = 0;        // player's base defence (shown, never applied)
+    int defense = 0;        // player's base defence (softens the blows it takes)
     double walkSpeed = 0;   // metres per second
     double runSpeed = 0;    // metres per second
     double alertScope = 0;  // metres within which an enemy notices the player

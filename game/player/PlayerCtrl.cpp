@@ -130,19 +130,28 @@ void PlayerCtrl::InitData(bool isResetData) {
         game.bossCount = 0;
         hasWon = false;   // the kind starts over, so its completion can be won again
         rec.exValue = row->ex;
-        rec.maxHP = row->hp + rec.extraHp;
-        rec.HP = rec.maxHP;
         rec.Level = GetPlayerLv();
         rec.Range = row->atkDis;
-        defense = static_cast<float>(row->defense + rec.extraDefense);
-        atkValue = row->atkValue + rec.extraAtkValue + 20;
+        // The kind's values at its first star; boosts added to the old values die with them.
+        const CreatureStats stats = KindStats();
+        ++statsSession;
+        atkBoost = 0;
+        defenseBoost = 0.f;
+        rec.maxHP = stats.maxHP;
+        rec.HP = rec.maxHP;
+        defense = stats.defense;
+        atkValue = stats.atkValue;
         ApplySpeeds(*row);
         // Our copy of the record, as it stands once the kind's values are in.
         playerData = rec;
     } else {
         rec.HP = static_cast<int>(std::floor(rec.maxHP * 0.2));
-        transform()->SetPosition(startPoint);
+        transform()->SetPosition(SafePoint());
     }
+    Resume();
+}
+
+void PlayerCtrl::Resume() {
     DataManager::GetInstance().SaveGameData();
 
     if (joystick) {
@@ -162,7 +171,7 @@ void PlayerCtrl::InitData(bool isResetData) {
     if (GameView* hud = Hud()) hud->InitView();
 }
 
-void PlayerCtrl::UpdateModel(MonsterType type) {
+void PlayerCtrl::UpdateModel(MonsterType type, bool isKeepProgress) {
     monsterType = type;
     const MonsterData* row = KindRow();
     if (!row) return;
@@ -205,7 +214,11 @@ void PlayerCtrl::UpdateModel(MonsterType type) {
     effectPos = anchor ? anchor->transform() : nullptr;
     model->tag = "Player";
 
-    InitData(true);
+    if (isKeepProgress) {
+        RestoreData();
+    } else {
+        InitData(true);
+    }
 
     CameraControls* camera = GameManager::GetInstance()->cameraCtrl.Get();
     const MonsterSundry* sundry = SundryOf(type);

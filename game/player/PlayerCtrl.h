@@ -7,6 +7,8 @@
 //   PlayerCtrl.cpp        set-up, model swap, states and animation, the per-frame selection
 //   PlayerCtrlCombat.cpp  attack, damage, death, invincibility, experience, level-up, evolution
 //   PlayerCtrlEat.cpp     devouring bodies and eating food props
+//   PlayerCtrlComeback.cpp  continuing a saved game, the revival and the restart, and where the
+//                           creature comes back
 
 #include <cstdint>
 #include <map>
@@ -22,6 +24,7 @@
 #include "game/core/GameEnums.h"
 #include "game/core/MonsterData.h"
 #include "game/core/PlayerData.h"
+#include "game/player/CreatureStats.h"
 
 namespace eng {
 class Animator;
@@ -41,7 +44,7 @@ public:
     int atkValue = 0;               // damage of one hit
     float walkSpeed = 4.f;          // joystick speed while walking
     float runSpeed = 6.f;           // joystick speed while running
-    float defense = 0.f;            // shown; never reduces damage
+    float defense = 0.f;            // softens every blow taken (CreatureStats::TakenDamage)
     bool isEat = false;             // an eat or devour progress is running
     bool isUpgrade = false;         // the evolution sequence is running
     bool isUp = false;              // a level-up is being presented
@@ -64,14 +67,32 @@ public:
     eng::Ref<eng::Transform> effectPos;
     eng::Ref<eng::AudioSource> eatSound;
 
+    int atkBoost = 0;               // of atkValue: the pick-up boosts still running
+    float defenseBoost = 0.f;       // of defense: the pick-up boosts still running
+    // Counts rebuilds of the kind's values: a boost's timer takes back its amount only from the
+    // values it was added to.
+    std::uint64_t statsSession = 0;
+
+    // A blow that takes more than this share of the maximum health breaks off a meal; smaller
+    // ones land but the creature eats on.
+    static constexpr float kMealBreakShare = 0.25f;
+    static constexpr float kUpgradeGraceTime = 3.f;   // real seconds unharmed after evolving
+    // Where the creature may come back: this much beyond an enemy's alertScope, and a chasing
+    // or attacking enemy's alertScope counts kChaserReach times.
+    static constexpr float kSafeMargin = 5.f;         // metres
+    static constexpr float kChaserReach = 3.f;
+
     // ---- hooks
     void Awake() override;      // GameManager.playerCtrl ← this
     void OnEnable() override;   // startPoint, the first time
     void Update() override;     // state selection from the joystick
 
     // ---- set-up, model and states (PlayerCtrl.cpp)
+    // true: the kind starts over (its first level, full health); false: the free restart (a
+    // fifth of the health, back at the start point or, with chasers there, a safe point).
     void InitData(bool isResetData);
-    void UpdateModel(MonsterType type);
+    // isKeepProgress: continuing a saved game, the creature comes back exactly as it was saved.
+    void UpdateModel(MonsterType type, bool isKeepProgress = false);
     void SwitchState(States state);
     void AddSpeed();
 
@@ -89,6 +110,21 @@ public:
     void UpBuff(BuffType type);
     void Upgrade();
     void GetBuffEffect(const std::string& name);
+
+    // ---- the kind's values (PlayerCtrlComeback.cpp)
+    // Attack, maximum health and defence of the kind at its current star with the saved bonuses,
+    // without the running boosts.
+    CreatureStats KindStats() const;
+    // The saved bonuses felt at once (a purchase): attack and defence rebuilt with the boosts on
+    // top, and a higher maximum health raised and healed by the difference.
+    void ApplyBonuses();
+
+    // ---- coming back (PlayerCtrlComeback.cpp)
+    // The video revival: full health at the same kind, level and experience, at a safe point.
+    void Revive();
+    // The start point when no enemy there would notice the creature, else the first clear point
+    // of the mesh around it or around the creature, else the one farthest from trouble.
+    glm::vec3 SafePoint() const;
 
     // ---- eating (PlayerCtrlEat.cpp)
     void Eat();
@@ -130,6 +166,12 @@ private:
     const MonsterData* KindRow() const;
     // Walking and running speed: the row's, + 2, times the saved Speed the speed buff raises.
     void ApplySpeeds(const MonsterData& row);
+    // Continuing: the kind's live values from the saved record, which stays as it is.
+    void RestoreData();
+    // The common end of every (re)start: saved, the stick and the states back, the HUD redrawn.
+    void Resume();
+    // A blow of `taken` lands on a meal in progress without breaking it off.
+    bool IsMealKept(int taken) const;
 
     bool hasStartPoint = false;
     eng::Tween lookTween;           // the attack's turn towards its target

@@ -33,6 +33,7 @@
 #include "game/framework/SoundManager.h"
 #include "game/player/CameraControls.h"
 #include "game/player/PlayerCtrl.h"
+#include "game/ui/CommonProgressCtrl.h"
 #include "game/ui/GameView.h"
 #include "game/ui/MonsterMsgCtrl.h"
 #include "game/ui/UIManager.h"
@@ -127,6 +128,10 @@ void PlayerCtrl::StopRampage() {
 // ---- health
 
 void PlayerCtrl::Hurt(int value, bool isEnterHurt) {
+    // Evolving, the creature is out of the fight: nothing lands, nothing shows.
+    if (isUpgrade && value < 0) return;
+    // Defence softens every blow, whoever strikes it.
+    if (value < 0) value = -CreatureStats::TakenDamage(value == INT_MIN ? INT_MAX : -value, defense);
     UIManager& ui = UIManager::GetInstance();
     // Shown even when the change itself is ignored: the player still sees the blow land.
     ui.ShowHurtEffect();
@@ -143,9 +148,13 @@ void PlayerCtrl::SetHP(int value, bool isEnterHurt) {
     const PlayerData& rec = SavedPlayer();
     const bool isOver = GameManager::GetInstance()->CheckGameState(GameState::Finsh) && rec.HP == 0;
     if (isInvincible || playerState == States::Die || isOver) return;
+    if (isUpgrade && value < 0) return;
 
     DataManager::GetInstance().UpdateHP(value);
-    if (isEnterHurt && value < 0 && rec.HP > 0) SwitchState(States::Hurt);
+    // A light blow lands on a meal without breaking it off; a heavy one stops it through Hurt.
+    if (isEnterHurt && value < 0 && rec.HP > 0 && !IsMealKept(value == INT_MIN ? INT_MAX : -value)) {
+        SwitchState(States::Hurt);
+    }
     if (GameView* hud = Hud()) hud->UpdateStatesValue(StatesValue::HP);
     if (rec.HP == 0) {
         SwitchState(States::Die);
@@ -153,6 +162,11 @@ void PlayerCtrl::SetHP(int value, bool isEnterHurt) {
             UIManager::GetInstance().ShowResultView(false);
         }));
     }
+}
+
+bool PlayerCtrl::IsMealKept(int taken) const {
+    if (playerState != States::Eat || !eatProgress) return false;
+    return static_cast<double>(taken) <= static_cast<double>(SavedPlayer().maxHP) * kMealBreakShare;
 }
 
 void PlayerCtrl::Invincible(float time) {
@@ -293,6 +307,8 @@ void PlayerCtrl::Upgrade() {
                 if (light->effect) PoolManager::GetInstance().PushObj(PathData::Pre_UPEffect, light->effect.Get());
                 if (CameraControls* camera = GameManager::GetInstance()->cameraCtrl.Get()) camera->isRotate = false;
                 UIManager::GetInstance().IsKeepAllInput(false);
+                // A moment to get its bearings before the first blow can land on the new form.
+                Invincible(kUpgradeGraceTime);
             }));
         });
     }));

@@ -1,6 +1,7 @@
 #include "game/player/TriggerArea.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <string>
 
@@ -203,14 +204,20 @@ void TriggerArea::BoostAtk(PlayerCtrl& player) {
     player.GetBuffEffect(PathData::Pre_AtkEffect);
     const int a = FloorTenths(player.atkValue, 3);
     player.atkValue += a;
+    player.atkBoost += a;
     UIManager::GetInstance().ShowToast("12秒内攻击力增加");
-    // Each boost takes back its own amount, unless an evolution has rebuilt the values meanwhile.
-    const MonsterType kind = player.monsterType;
+    // Each boost takes back its own amount, unless the kind's values were rebuilt meanwhile
+    // (an evolution, a new start): the boost went with the values it was added to.
+    const std::uint64_t session = player.statsSession;
     eng::Ref<PlayerCtrl> ref = &player;
-    CommonManager::GetInstance().StartTimer(kBoostTime, eng::Listener<>::Of(&player, [ref, kind, a] {
+    CommonManager::GetInstance().StartTimer(kBoostTime, eng::Listener<>::Of(&player, [ref, session, a] {
                                                 if (!ref) return;
-                                                if (ref->monsterType == kind) ref->atkValue -= a;
-                                                else eng::Log::Info(kModule, "已进化");
+                                                if (ref->statsSession != session) {
+                                                    eng::Log::Info(kModule, "已进化");
+                                                    return;
+                                                }
+                                                ref->atkValue -= a;
+                                                ref->atkBoost -= a;
                                             }));
 }
 
@@ -218,13 +225,18 @@ void TriggerArea::BoostDefense(PlayerCtrl& player) {
     player.GetBuffEffect(PathData::Pre_DefenseEffect);
     const auto a = static_cast<float>(FloorTenths(player.defense, 3));
     player.defense += a;
+    player.defenseBoost += a;
     UIManager::GetInstance().ShowToast("12秒内防御力增加");
-    const MonsterType kind = player.monsterType;
+    const std::uint64_t session = player.statsSession;
     eng::Ref<PlayerCtrl> ref = &player;
-    CommonManager::GetInstance().StartTimer(kBoostTime, eng::Listener<>::Of(&player, [ref, kind, a] {
+    CommonManager::GetInstance().StartTimer(kBoostTime, eng::Listener<>::Of(&player, [ref, session, a] {
                                                 if (!ref) return;
-                                                if (ref->monsterType == kind) ref->defense -= a;
-                                                else eng::Log::Info(kModule, "已进化");
+                                                if (ref->statsSession != session) {
+                                                    eng::Log::Info(kModule, "已进化");
+                                                    return;
+                                                }
+                                                ref->defense -= a;
+                                                ref->defenseBoost -= a;
                                             }));
 }
 

@@ -50,14 +50,18 @@ void ResultView::OnClick(eng::GameObject* btn) {
     }
 }
 
-void ResultView::BringBack(int reserves, bool isResetData) {
+void ResultView::BringBack(int reserves, bool isRevival) {
     // Gone already (a second tap, or the screen closed while the video ran): nothing to do twice.
     if (!UIManager::GetInstance().IsViewOpenOrLoading(gameObject()->name)) return;
     PlayerData& saved = DataManager::GetInstance().gameData.playerData;
     saved.hungry = reserves;
     saved.moistrue = reserves;
     if (PlayerCtrl* player = GameManager::GetInstance()->playerCtrl.Get()) {
-        player->InitData(isResetData);
+        if (isRevival) {
+            player->Revive();
+        } else {
+            player->InitData(false);
+        }
         player->Invincible(kInvincibleTime);
     } else {
         DataManager::GetInstance().SaveGameData();

@@ -2,10 +2,11 @@
 // The end of a life, or of the whole run: opened through UIManager::ShowResultView(isWin), which
 // puts the game in Finsh (the world keeps running behind it) and fills the view with InitView
 // before it shows. The lost panel offers a revival for a video ("rebornBtn": full health,
-// hunger and moisture 100, the kind's progress started over) or a free restart at the start
-// point ("restartBtn": a fifth of the health, hunger and moisture 20, progress kept); both give
-// 3 s of invincibility. The won panel goes on to the buff cards ("closeBtn"). It always closes
-// into Play.
+// hunger and moisture 100, kind, level and experience kept) or a free restart ("restartBtn": a
+// fifth of the health, hunger and moisture 20, progress kept). Both put the creature down where
+// no enemy would notice it at once (the start point when it is clear, PlayerCtrl::SafePoint)
+// and give 3 s of invincibility. The won panel goes on to the buff cards ("closeBtn"). It
+// always closes into Play.
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
@@ -33,5 +34,5 @@ public:
 
 private:
     // Both ways back into the game: the reserves set, the creature rebuilt, then protected.
-    void BringBack(int reserves, bool isResetData);
+    void BringBack(int reserves, bool isRevival);
 };

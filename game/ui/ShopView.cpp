@@ -1,7 +1,9 @@
 #include "game/ui/ShopView.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -15,6 +17,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/PathData.h"
 #include "game/framework/CommonManager.h"
+#include "game/framework/EventManager.h"
 #include "game/player/PlayerCtrl.h"
 #include "game/ui/GameView.h"
 #include "game/ui/SingleBuffView.h"
@@ -74,7 +77,17 @@ eng::Text* TextAt(eng::Transform* parent, const std::string& path) {
 
 }  // namespace
 
-void ShopView::OnEnable() { ADTransferManager::GetInstance().ShowInterstitial(); }
+void ShopView::OnEnable() {
+    ADTransferManager::GetInstance().ShowInterstitial();
+    // Genes won while the shop is up (the video) may make a row affordable.
+    EventManager::GetInstance().AddEventListener(PathData::Event_UpdateCoin, eng::Listener<>::Of(this, &ShopView::InitView));
+}
+
+void ShopView::OnDisable() {
+    if (!EventManager::HasInstance()) return;
+    EventManager::GetInstance().RemoveEventListener(PathData::Event_UpdateCoin,
+                                                    eng::Listener<>::Of(this, &ShopView::InitView));
+}
 
 void ShopView::OnShow() {
     BaseView::OnShow();
@@ -85,15 +98,26 @@ void ShopView::OnShow() {
 
 void ShopView::InitView() {
     const PlayerData& rec = DataManager::GetInstance().gameData.playerData;
+    const int coins = DataManager::GetInstance().GetCoins();
+    // The genes a buyable row is short of are said under its button.
+    const auto shortOf = [coins](int price) { return coins < price ? kNoGenesNote : ""; };
+
+    const int atkPrice = rec.extraAtkValue * 100;
+    SetRow(0, std::to_string(rec.extraAtkValue), std::to_string(atkPrice), shortOf(atkPrice));
     const int hpLevel = rec.extraHp / 20 + 1;
-    SetRow(0, std::to_string(rec.extraAtkValue), std::to_string(rec.extraAtkValue * 100));
-    SetRow(1, std::to_string(hpLevel), std::to_string(hpLevel * 100));
-    SetRow(2, std::to_string(rec.Bld), std::to_string(rec.Bld * 100));
-    SetRow(3, GeneralText(rec.Speed), GeneralText(rec.Speed * 100.0));
-    SetRow(4, GeneralText(rec.Range), rec.Range >= kMaxRange ? "已满级" : GeneralText(rec.Range * 300.0));
+    SetRow(1, std::to_string(hpLevel), std::to_string(hpLevel * 100), shortOf(hpLevel * 100));
+    // Nothing sells 吸血 yet: its button says so.
+    SetRow(2, std::to_string(rec.Bld), kClosedNote, "");
+    // Speed rises 0.1 a level from 1: its level is whole, its price the factor × 100.
+    const int speedLevel = std::max(1, static_cast<int>(std::lround((rec.Speed - 1.0) * 10.0)) + 1);
+    const double speedPrice = rec.Speed * 100.0;
+    SetRow(3, std::to_string(speedLevel), GeneralText(speedPrice), shortOf(static_cast<int>(std::lround(speedPrice))));
+    // The reach comes with the kind; its level is whole metres, full at kMaxRange.
+    const int rangeLevel = static_cast<int>(std::floor(rec.Range + 1e-9));
+    SetRow(4, std::to_string(rangeLevel), rec.Range >= kMaxRange ? "已满级" : kClosedNote, "");
 }
 
-void ShopView::SetRow(int row, const std::string& level, const std::string& price) const {
+void ShopView::SetRow(int row, const std::string& level, const std::string& price, const std::string& note) const {
     if (!skillGroup || row >= skillGroup->childCount()) {
         eng::Log::Error("ShopView", eng::Str("skillGroup has no row ", row, ": the shop needs ", kRowCount, " rows"));
         return;
@@ -103,6 +127,7 @@ void ShopView::SetRow(int row, const std::string& level, const std::string& pric
     if (eng::Text* priceText = TextAt(rowNode, std::string(kBuyNames[static_cast<std::size_t>(row)]) + "/coinValue")) {
         priceText->SetText(price);
     }
+    if (eng::Text* noteText = TextAt(rowNode, "note")) noteText->SetText(note);
 }
 
 void ShopView::OnClick(eng::GameObject* btn) {
@@ -119,6 +144,8 @@ void ShopView::OnClick(eng::GameObject* btn) {
         }
         if (!CheckCoinsCount(btn)) return;
         player->UpBuff(purchase.buff);
+        // Felt at once: the creature's attack and health change with the purchase.
+        player->ApplyBonuses();
         ui.ShowToast(purchase.toast);
         InitView();
         return;

@@ -2,12 +2,14 @@
 // The shop: permanent stat increases for genes, at prices that grow with what was bought.
 // Five rows in skillGroup, in this order; each has "iconBg" with its level text "lv" and a buy
 // button whose text "coinValue" holds the price:
-//   0 atkBuy    Lv. extraAtkValue          extraAtkValue × 100
-//   1 hpBuy     Lv. (extraHp ÷ 20 + 1)     that level × 100 (a purchase adds 20 extraHp)
-//   2 bldBuy    Lv. Bld                    Bld × 100            (nothing to buy: greyed)
-//   3 speedBuy  Lv. Speed                  Speed × 100
-//   4 rangeBuy  Lv. Range                  Range × 300, "已满级" from 10 on (greyed)
-// The price charged is the number on the button. Tapping the icon of the attack, health or
+//   0 atkBuy    Lv. extraAtkValue               extraAtkValue × 100
+//   1 hpBuy     Lv. (extraHp ÷ 20 + 1)          that level × 100 (a purchase adds 20 extraHp)
+//   2 bldBuy    Lv. Bld                         "暂未开放" (nothing sells it: greyed)
+//   3 speedBuy  Lv. ((Speed − 1) ÷ 0.1 + 1)     Speed × 100
+//   4 rangeBuy  Lv. ⌊Range⌋                     "暂未开放", "已满级" from 10 on (greyed)
+// Levels are whole numbers. The price charged is the number on the button; a row whose price
+// the genes do not reach says "基因不足" in its "note" (tapping it still leads to the gene
+// offer). A purchase is felt by the creature at once. Tapping the icon of the attack, health or
 // speed row shows that buff's card. The world is paused while the shop is up, and plays when
 // it closes.
 
@@ -30,8 +32,11 @@ public:
 
     static constexpr int kRowCount = 5;
     static constexpr double kMaxRange = 10.0;  // from here on the range row shows "已满级"
+    static constexpr const char* kNoGenesNote = "基因不足";
+    static constexpr const char* kClosedNote = "暂未开放";   // a row nothing sells
 
-    void OnEnable() override;  // an interstitial each time the shop comes up
+    void OnEnable() override;  // an interstitial each time the shop comes up; rows follow the genes
+    void OnDisable() override;
     void OnShow() override;
     void OnClick(eng::GameObject* btn) override;
     void OnHide() override;
@@ -43,7 +48,7 @@ public:
     bool CheckCoinsCount(eng::GameObject* button);
 
 private:
-    void SetRow(int row, const std::string& level, const std::string& price) const;
+    void SetRow(int row, const std::string& level, const std::string& price, const std::string& note) const;
     // The buff card behind a row's icon.
     void ShowRowCard(const eng::GameObject* iconBg) const;
 };

@@ -40,7 +40,8 @@ void StartView::OnClick(eng::GameObject* btn) {
 
 void StartView::ContinueGame() {
     if (PlayerCtrl* player = GameManager::GetInstance()->playerCtrl.Get()) {
-        player->UpdateModel(static_cast<MonsterType>(DataManager::GetInstance().gameData.playerData.modelType));
+        // The saved creature as it was: kind, level, experience, health and bonuses.
+        player->UpdateModel(static_cast<MonsterType>(DataManager::GetInstance().gameData.playerData.modelType), true);
     } else {
         eng::Log::Error("StartView", "continue: there is no player creature to rebuild; the game scene gives one");
     }

@@ -85,9 +85,11 @@ void UpgradeView::InitView() {
     player->SetHP(static_cast<int>(gain), true);  // towards zero; clamped to the new maximum
     ShowRow(RowOf(hp), std::to_string(oldMaxHP), std::to_string(rec.maxHP), "+" + std::to_string(rec.maxHP - oldMaxHP));
 
+    // One more defence each level-up, on top of the kind's own stepped like the attack; the
+    // pick-up boosts still running stay on top.
     const float oldDefense = player->defense;
     rec.extraDefense += 1;
-    player->defense = static_cast<float>(rec.extraDefense + 5);
+    player->defense = player->KindStats().defense + player->defenseBoost;
     ShowRow(RowOf(defense), FloatText(oldDefense), FloatText(player->defense),
             "+" + FloatText(player->defense - oldDefense));
 

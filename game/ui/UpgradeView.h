@@ -6,7 +6,8 @@
 // bought and buffed extras on top; defence grows by one each level-up:
 //   atkValue = ⌊star ÷ upLevel × (next.atkValue − cur.atkValue) + cur.atkValue⌋ + extraAtkValue + 20
 //   g        = star ÷ upLevel × (next.hp − cur.hp) + extraHp;   maxHP = ⌊g + cur.hp⌋;  heal trunc(g)
-//   defense  = extraDefense (+1 first) + 5
+//   defense  = ⌊star ÷ upLevel × (next.defense − cur.defense) + cur.defense⌋ + extraDefense (+1 first)
+//              (CreatureStats, as the kind's set-up counts it; running pick-up boosts on top)
 // The last kind has no next row: both ends are its own row, so there is no step.
 // It pauses the world while it is up and has no opening animation.
 

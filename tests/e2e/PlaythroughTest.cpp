@@ -276,7 +276,7 @@ TEST(PlaythroughTest, AWholeGameAndItsContinuation) {
         p.Step(0.5);
         EXPECT_TRUE(p.IsActive("Prefabs/hand")) << "the hand is out";
 
-        // ---- a death, revived by a video: full health, the kind's first level again
+        // ---- a death, revived by a video: full health, the level kept
         p.Ok({{"cmd", "hurt"}, {"amount", 100000}});
         EXPECT_EQ(p.Me()["state"], "Die");
         p.Step(0.5);
@@ -349,8 +349,11 @@ TEST(PlaythroughTest, AWholeGameAndItsContinuation) {
         for (const char* buff : {"extraAtkValue", "extraHp", "extraDefense", "hpRecovery", "extraEx", "Speed"}) {
             EXPECT_EQ(save["playerData"][buff], kept["playerData"][buff]) << buff << " bought and taken are kept";
         }
+        for (const char* progress : {"Level", "exValue", "HP", "maxHP"}) {
+            EXPECT_EQ(save["playerData"][progress], kept["playerData"][progress]) << progress << " as it was saved";
+        }
         EXPECT_FALSE(save.value("isPlaySound", true)) << "the settings are kept";
-        EXPECT_EQ(save["bossCount"], 0) << "continuing rebuilds the kind from its first step";
+        EXPECT_EQ(save["bossCount"], 0) << "the boss areas stand again, and their count starts over";
         p.Ok({{"cmd", "quit"}});
     }
     std::error_code error;

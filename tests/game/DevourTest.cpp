@@ -401,6 +401,39 @@ TEST_F(DevourTest, EatDuringTheHurtAnimationStillPaysAndTheStickDoesNotCancelIt)
     EXPECT_EQ(Saved().exValue, ex + 40);
 }
 
+TEST_F(DevourTest, ALightBlowLandsOnADevourWithoutBreakingItOffAndAHeavyOneStopsIt) {
+    ASSERT_EQ(Saved().maxHP, 250);
+    struct Case {
+        const char* what;
+        int blow;
+        bool isKept;
+        glm::vec3 at;
+    };
+    // The line is a quarter of the maximum health, 62.5.
+    const std::vector<Case> cases = {
+        {"a bite of 62 lands and the bar runs on", 62, true, kAway},
+        {"a bite of 63 stops it", 63, false, kAway2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BaseEnemy* body = SpawnBody(c.at);
+        ASSERT_NE(body, nullptr);
+        Enter(body->gameObject());
+        Saved().HP = 200;
+        player->defense = 0.f;   // the blow as it is
+        const int ex = Saved().exValue;
+        player->Eat();
+        RunSteps(1.0);
+        player->Hurt(-c.blow, true);
+        EXPECT_EQ(Saved().HP, 200 - c.blow) << "the blow lands either way";
+        EXPECT_EQ(player->playerState, c.isKept ? States::Eat : States::Hurt);
+        EXPECT_EQ(IsBarRunning(), c.isKept);
+        EXPECT_EQ(RunUntilPaid(ex, 2.3), c.isKept);
+        Exit(body->gameObject());
+        RunSteps(1.0);   // a hurt clip plays out
+    }
+}
+
 TEST_F(DevourTest, PushingTheStickDuringADevourCancelsIt) {
     BaseEnemy* body = SpawnBody(kAway);
     ASSERT_NE(body, nullptr);

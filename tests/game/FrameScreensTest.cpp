@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/ads/AdOverlay.h"
 #include "engine/ads/AdService.h"
 #include "engine/ads/NoAdService.h"
+#include "engine/assets/Prefab.h"
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
@@ -18,6 +20,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/scene/Instantiate.h"
 #include "engine/scene/Scenes.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -27,6 +30,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/JsonConfigData.h"
 #include "game/core/PathData.h"
+#include "game/enemy/BaseEnemy.h"
 #include "game/framework/EventManager.h"
 #include "game/player/PlayerCtrl.h"
 #include "game/ui/AddView.h"
@@ -184,15 +188,37 @@ TEST_F(StartScreenTest, ANewGameResetsTheRunAndOpensTheSelectionWithTheClockRunn
     EXPECT_EQ(eng::Time::timeScale(), 1.f);
 }
 
-TEST_F(StartScreenTest, ContinueRebuildsTheSavedKindAndStartsTheGameWithTheClockRunning) {
+TEST_F(StartScreenTest, ContinueBringsBackTheSavedCreatureExactlyAndStartsTheGameWithTheClockRunning) {
     GameCtrl* loop = AddGameLoop();
     Build(MonsterType::Fuzhu);
-    Saved().modelType = static_cast<int>(MonsterType::DaXie);
+    // A creature of the second kind, four stars and a bit in, hurt, with bonuses bought.
+    PlayerData& rec = Saved();
+    rec.modelType = static_cast<int>(MonsterType::DaXie);
+    rec.exValue = kEx1 * 5 + 17;
+    rec.Level = 1 + kUp0 + 4;
+    rec.maxHP = 190;
+    rec.HP = 123;
+    rec.extraAtkValue = 11;
+    rec.extraHp = 40;
+    rec.extraDefense = 7;
+    rec.hpRecovery = 2;
+    rec.moistrue = 44;
+    rec.hungry = 33;
     Game().isFirst = false;
+    DataManager::GetInstance().SaveGameData();
+    const PlayerData saved = rec;
+
     ASSERT_NE(Open<StartView>(PathData::View_StartView), nullptr);
     ASSERT_TRUE(Tap("continueBtn"));
     EXPECT_EQ(player->monsterType, MonsterType::DaXie);
-    EXPECT_EQ(Saved().exValue, kEx1) << "the kind starts over";
+    PlayerData expected = saved;
+    expected.Range = kRange1;   // the kind's reach
+    EXPECT_EQ(Saved(), expected) << "level, experience, health and bonuses as saved";
+    EXPECT_EQ(Stored()["playerData"]["exValue"], kEx1 * 5 + 17);
+    // The live values of four of six steps (kind 1, the last, steps towards itself).
+    EXPECT_EQ(player->atkValue, kAtk1 + 11 + 20);
+    EXPECT_FLOAT_EQ(player->defense, 4.f + 7.f);
+    EXPECT_EQ(player->playerState, States::Idle);
     EXPECT_TRUE(loop->spawnRoutine) << "the game loop runs";
     EXPECT_TRUE(RunUntil([] { return IsOpen(PathData::View_GameView); }));
     EXPECT_FALSE(IsOpen(PathData::View_StartView));
@@ -358,6 +384,17 @@ protected:
         RunFor(kShakeOver);
         return Ui().GetView<ResultView>(PathData::View_ResultView);
     }
+    // A monster of the first kind standing at `at`, among the living.
+    BaseEnemy* SpawnWatcher(const glm::vec3& at) {
+        auto prefab = eng::Resources::Load<eng::Prefab>("Prefabs/Monster/Fuzhu");
+        if (!prefab) return nullptr;
+        eng::GameObject* go = eng::Instantiate(*prefab);
+        auto* enemy = go->GetComponent<BaseEnemy>();
+        if (!enemy) return nullptr;
+        enemy->Init(at);
+        Manager()->enemys.emplace_back(enemy);
+        return enemy;
+    }
 };
 
 TEST_F(ResultScreenTest, ThePanelAndTheSoundFollowTheOutcome) {
@@ -380,20 +417,23 @@ TEST_F(ResultScreenTest, ThePanelAndTheSoundFollowTheOutcome) {
     }
 }
 
-TEST_F(ResultScreenTest, AVideoRevivalStartsTheKindOverWithEverythingFull) {
+TEST_F(ResultScreenTest, AVideoRevivalKeepsTheKindsProgressWithEverythingFull) {
     ResultView* result = DieAsDaXie();
     ASSERT_NE(result, nullptr);
     ASSERT_FALSE(result->winView->activeSelf());
-    ASSERT_EQ(Saved().Level, 1 + kUp0 + 3);
+    const int level = 1 + kUp0 + 3;
+    ASSERT_EQ(Saved().Level, level);
+    const int atk = player->atkValue;
 
     ASSERT_TRUE(Tap("rebornBtn"));
-    EXPECT_EQ(Saved().Level, 1 + kUp0) << "the first level of the kind";
-    EXPECT_EQ(Saved().exValue, kEx1);
+    EXPECT_EQ(Saved().Level, level) << "the level is kept";
+    EXPECT_EQ(Saved().exValue, kEx1 * 4);
     EXPECT_EQ(Saved().maxHP, kHp1);
     EXPECT_EQ(Saved().HP, kHp1);
     EXPECT_EQ(Saved().hungry, 100);
     EXPECT_EQ(Saved().moistrue, 100);
-    EXPECT_EQ(Game().bossCount, 0);
+    EXPECT_EQ(Game().bossCount, 2) << "nor are the beaten boss areas forgotten";
+    EXPECT_EQ(player->atkValue, atk);
     EXPECT_EQ(Stored()["playerData"]["HP"], kHp1);
     EXPECT_EQ(player->playerState, States::Idle);
     EXPECT_TRUE(player->isInvincible);
@@ -405,6 +445,56 @@ TEST_F(ResultScreenTest, AVideoRevivalStartsTheKindOverWithEverythingFull) {
     EXPECT_TRUE(player->isInvincible);
     RunUntilAt(revivedAt, ResultView::kInvincibleTime + 0.1);
     EXPECT_FALSE(player->isInvincible);
+}
+
+// Enemies standing about the start point (0, 0, 0): where each way back puts the creature.
+TEST_F(ResultScreenTest, BothWaysBackPutTheCreatureWhereNoEnemyWouldNoticeIt) {
+    struct Watcher {
+        glm::vec3 at;
+        States state;
+        float alertScope;
+    };
+    struct Case {
+        const char* what;
+        const char* button;
+        std::vector<Watcher> watchers;
+        bool isAtStart;
+    };
+    const std::vector<Case> cases = {
+        {"an idle enemy 20 m off leaves the start clear", "restartBtn", {{{20.f, 0.f, 0.f}, States::Idle, 10.f}}, true},
+        {"a chaser 20 m off does not: 3 × 10 + 5 m", "rebornBtn", {{{20.f, 0.f, 0.f}, States::Chase, 10.f}}, false},
+        {"a pack on the start point", "rebornBtn",
+         {{{2.f, 0.f, 0.f}, States::Atk, 9.f}, {{-3.f, 0.f, 4.f}, States::Chase, 12.f}, {{0.f, 0.f, -30.f}, States::Idle, 14.f}},
+         false},
+        {"the free restart too", "restartBtn", {{{1.f, 0.f, 1.f}, States::Patrol, 10.f}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResultView* result = DieAsDaXie();
+        ASSERT_NE(result, nullptr);
+        std::vector<eng::Ref<BaseEnemy>> watchers;
+        for (const Watcher& w : c.watchers) {
+            BaseEnemy* enemy = SpawnWatcher(w.at);
+            ASSERT_NE(enemy, nullptr);
+            enemy->states = w.state;
+            enemy->alertScope = w.alertScope;
+            watchers.emplace_back(enemy);
+        }
+        ASSERT_TRUE(Tap(c.button));
+        const glm::vec3 back = player->transform()->position();
+        EXPECT_EQ(back == player->startPoint, c.isAtStart) << back.x << ", " << back.z;
+        for (std::size_t i = 0; i < watchers.size(); ++i) {
+            const Watcher& w = c.watchers[i];
+            const bool isHunting = w.state == States::Chase || w.state == States::Atk;
+            const float notice = w.alertScope * (isHunting ? PlayerCtrl::kChaserReach : 1.f) + PlayerCtrl::kSafeMargin;
+            const glm::vec3 at = watchers[i]->transform()->position();
+            EXPECT_GE(glm::distance(glm::vec2(at.x, at.z), glm::vec2(back.x, back.z)), notice) << "watcher " << i;
+        }
+        for (const eng::Ref<BaseEnemy>& enemy : watchers) eng::Destroy(enemy->gameObject());
+        Manager()->enemys.clear();
+        RunFor(ResultView::kInvincibleTime + 0.2);   // mortal again for the next death
+        player->InitData(true);
+    }
 }
 
 TEST_F(ResultScreenTest, AFreeRestartGoesBackToTheStartWithAFifthOfTheHealthAndTheProgressKept) {

@@ -2,21 +2,26 @@
 // experience model with its level-ups, the evolution's seven seconds, and the buff effects.
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/animation/Animator.h"
 #include "engine/assets/Prefab.h"
 #include "engine/assets/Resources.h"
+#include "engine/automation/Automation.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/ui/Text.h"
+#include "game/core/GameAutomation.h"
 #include "game/enemy/BaseEnemy.h"
+#include "game/player/CreatureStats.h"
 #include "game/framework/PoolManager.h"
 #include "game/player/CameraControls.h"
 #include "game/ui/CommonTipCtrl.h"
@@ -211,6 +216,45 @@ TEST_F(PlayerCombatTest, AHitTheCreatureSurvivesPlaysTheHurtClip) {
     player->Hurt(-1, false);
     EXPECT_EQ(Saved().HP, kHp0 - 1);
     EXPECT_EQ(player->playerState, States::Idle) << "the survival drain hurts without the clip";
+}
+
+TEST_F(PlayerCombatTest, DefenceSoftensAnEnemysBlowAndTheQaBlowAlike) {
+    GameAutomation::Register();
+    Build(MonsterType::Fuzhu);
+    MakeJoystick();
+    BaseEnemy* enemy = SpawnEnemy(glm::vec3(0.5f, 0.f, 0.f));
+    ASSERT_NE(enemy, nullptr);
+    struct Source {
+        const char* what;
+        std::function<void(int)> strike;
+    };
+    const std::vector<Source> sources = {
+        {"an enemy's bite", [&](int blow) { enemy->atkValue = blow; enemy->AtkEvent(); }},
+        {"the QA port's hurt",
+         [](int blow) {
+             const auto answer = nlohmann::json::parse(
+                 eng::Automation::Commands().Execute({{"cmd", "hurt"}, {"amount", blow}}));
+             EXPECT_TRUE(answer.value("ok", false)) << answer;
+         }},
+    };
+    struct Guard {
+        float defense;
+        int blow, taken;
+    };
+    // kDefenseK 200: 40 × 200 ÷ 240 = 33.3 → 34; a defence of 200 halves; 600 leaves 1 of 3.
+    const std::vector<Guard> guards = {{0.f, 40, 40}, {40.f, 40, 34}, {200.f, 40, 20}, {600.f, 3, 1}};
+    for (const Source& source : sources) {
+        for (const Guard& g : guards) {
+            SCOPED_TRACE(testing::Message() << source.what << ", defence " << g.defense);
+            player->InitData(true);
+            player->defense = g.defense;
+            const int before = Saved().HP;
+            source.strike(g.blow);
+            EXPECT_EQ(before - Saved().HP, g.taken);
+            EXPECT_TRUE(HasTip("-" + std::to_string(g.taken))) << "the tip shows what it took";
+            RunFor(1.0);   // the hurt clip and the tips are over
+        }
+    }
 }
 
 TEST_F(PlayerCombatTest, HealingNeverEntersHurtAndStopsAtMaxHealth) {
@@ -467,6 +511,37 @@ TEST_F(PlayerCombatTest, TheEvolutionRunsItsSevenSecondsAndSwapsTheModelAtFour) 
     EXPECT_FALSE(camera->isRotate);
     EXPECT_FALSE(hud->monsterMsgCtrl->gameObject()->activeSelf());
     EXPECT_TRUE(IsPooled(light)) << "the light goes back to the pool";
+}
+
+TEST_F(PlayerCombatTest, NoBlowLandsWhileItEvolvesAndTheNewFormStartsFullAndBrieflyProtected) {
+    Build(MonsterType::Fuzhu);
+    MakeJoystick();
+    Saved().exValue = kEx0 + kUp0 * kEx0;
+    Saved().HP = 30;
+    const double start = RealNow();
+    player->Upgrade();
+    // Before the swap, just after it, and at the very end of the sequence.
+    for (double at : {1.0, 4.2, 6.9}) {
+        SCOPED_TRACE(at);
+        RunUntilAt(start, at);
+        ASSERT_TRUE(player->isUpgrade);
+        const int before = Saved().HP;
+        player->Hurt(-25, true);
+        player->SetHP(-1, false);
+        EXPECT_EQ(Saved().HP, before);
+        EXPECT_NE(player->playerState, States::Hurt);
+    }
+    EXPECT_EQ(Saved().HP, kHp1) << "the new form starts with its full health";
+
+    RunUntilAt(start, 7.2);
+    ASSERT_FALSE(player->isUpgrade);
+    EXPECT_TRUE(player->isInvincible) << "a moment to get its bearings";
+    player->Hurt(-25, true);
+    EXPECT_EQ(Saved().HP, kHp1);
+    RunUntilAt(start, 7.0 + PlayerCtrl::kUpgradeGraceTime + 0.2);
+    EXPECT_FALSE(player->isInvincible);
+    player->Hurt(-25, true);
+    EXPECT_EQ(Saved().HP, kHp1 - 25) << "blows land again (defence 4 keeps 24.5 of 25, rounded up)";
 }
 
 TEST_F(PlayerCombatTest, TheLastKindDoesNotEvolve) {

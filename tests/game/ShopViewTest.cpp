@@ -1,7 +1,8 @@
-// The shop: each row's level and price from the saved game, purchases charged the price on the
-// button, the refusal when the genes do not reach (toast, then the gene offer a second later),
-// prices that are not whole numbers, the greyed rows, the buff card behind a row's icon, the
-// video for genes, and the world paused while the shop is up.
+// The shop: each row's whole level and price from the saved game, the note of a row the genes
+// do not reach, purchases charged the price on the button and felt by the creature at once, the
+// refusal when the genes do not reach (toast, then the gene offer a second later), prices that
+// are not whole numbers, the greyed rows and why, the buff card behind a row's icon, the video
+// for genes, and the world paused while the shop is up.
 
 #include <array>
 #include <functional>
@@ -22,6 +23,7 @@ namespace {
 
 constexpr std::array<const char*, 5> kRows{"atk", "hp", "bld", "speed", "range"};
 constexpr std::array<const char*, 5> kBuys{"atkBuy", "hpBuy", "bldBuy", "speedBuy", "rangeBuy"};
+constexpr const char* kClosed = "暂未开放";
 
 class ShopViewTest : public tarsuvo_test::BuffShopWorld {
 protected:
@@ -37,6 +39,9 @@ protected:
     }
     static std::string Price(ShopView* shop, int row) {
         return TextOf(shop->skillGroup->gameObject(), std::string(kRows[row]) + "/" + kBuys[row] + "/coinValue");
+    }
+    static std::string Note(ShopView* shop, int row) {
+        return TextOf(shop->skillGroup->gameObject(), std::string(kRows[row]) + "/note");
     }
     static eng::Text* PriceText(ShopView* shop, int row) {
         eng::Transform* t = shop->skillGroup->Find(std::string(kRows[row]) + "/" + kBuys[row] + "/coinValue");
@@ -54,38 +59,38 @@ struct Rows {
     std::array<const char*, 5> levels, prices;
 };
 
-TEST_F(ShopViewTest, EachRowShowsItsLevelAndPriceFromTheSavedGame) {
+TEST_F(ShopViewTest, EachRowShowsItsWholeLevelAndPriceFromTheSavedGame) {
     const std::vector<Rows> cases = {
         {"a new run (range 2 from the kind)",
          [](PlayerData&) {},
          {"Lv.1", "Lv.1", "Lv.1", "Lv.1", "Lv.2"},
-         {"100", "100", "100", "100", "600"}},
+         {"100", "100", kClosed, "100", kClosed}},
         {"some bought",
          [](PlayerData& p) {
              p.extraAtkValue = 6;
              p.extraHp = 40;
              p.Bld = 3;
              p.Speed = 1.0 + 0.1 + 0.1;  // 1.2000000000000002
-             p.Range = 2.5;
+             p.Range = 4.9;
          },
-         {"Lv.6", "Lv.3", "Lv.3", "Lv.1.2", "Lv.2.5"},
-         {"600", "300", "300", "120", "750"}},
+         {"Lv.6", "Lv.3", "Lv.3", "Lv.3", "Lv.4"},
+         {"600", "300", kClosed, "120", kClosed}},
         {"speed 1.1 makes 110.00000000000001",
          [](PlayerData& p) { p.Speed = 1.1; },
-         {"Lv.1", "Lv.1", "Lv.1", "Lv.1.1", "Lv.2"},
-         {"100", "100", "100", "110", "600"}},
+         {"Lv.1", "Lv.1", "Lv.1", "Lv.2", "Lv.2"},
+         {"100", "100", kClosed, "110", kClosed}},
         {"the range row is full from 10 on",
          [](PlayerData& p) { p.Range = 10; },
          {"Lv.1", "Lv.1", "Lv.1", "Lv.1", "Lv.10"},
-         {"100", "100", "100", "100", "已满级"}},
+         {"100", "100", kClosed, "100", "已满级"}},
         {"and beyond",
          [](PlayerData& p) { p.Range = 12.5; },
-         {"Lv.1", "Lv.1", "Lv.1", "Lv.1", "Lv.12.5"},
-         {"100", "100", "100", "100", "已满级"}},
+         {"Lv.1", "Lv.1", "Lv.1", "Lv.1", "Lv.12"},
+         {"100", "100", kClosed, "100", "已满级"}},
         {"range just short of full",
          [](PlayerData& p) { p.Range = 9.9; },
-         {"Lv.1", "Lv.1", "Lv.1", "Lv.1", "Lv.9.9"},
-         {"100", "100", "100", "100", "2970"}},
+         {"Lv.1", "Lv.1", "Lv.1", "Lv.1", "Lv.9"},
+         {"100", "100", kClosed, "100", kClosed}},
     };
     for (const Rows& c : cases) {
         SCOPED_TRACE(c.what);
@@ -104,6 +109,24 @@ TEST_F(ShopViewTest, EachRowShowsItsLevelAndPriceFromTheSavedGame) {
     }
 }
 
+TEST_F(ShopViewTest, ARowTheGenesDoNotReachSaysSoUntilTheyDo) {
+    Saved().extraAtkValue = 6;   // 600
+    Saved().extraHp = 20;        // 200
+    Saved().Speed = 1.0;         // 100
+    Game().coins = 150;
+    ShopView* shop = OpenShop();
+    ASSERT_NE(shop, nullptr);
+    const std::array<const char*, 5> shortOf150{"基因不足", "基因不足", "", "", ""};
+    for (int row = 0; row < 5; ++row) EXPECT_EQ(Note(shop, row), shortOf150[row]) << kRows[row];
+
+    DataManager::GetInstance().UpdateCoins(450);   // the gene video, while the shop is up
+    EXPECT_EQ(Note(shop, 0), "") << "600 genes reach the attack row now";
+    EXPECT_EQ(Note(shop, 1), "");
+    ASSERT_TRUE(Tap("atkBuy"));
+    EXPECT_EQ(Game().coins, 0);
+    for (int row : {0, 1, 3}) EXPECT_EQ(Note(shop, row), "基因不足") << kRows[row];
+}
+
 struct Buy {
     const char* button;
     int row;
@@ -111,25 +134,34 @@ struct Buy {
     std::function<double(const PlayerData&)> field;
     double gain;
     const char *levelAfter, *priceAfter;
+    std::function<double(const PlayerCtrl&)> felt;   // what the creature has of it
+    double feltGain;
 };
 
-TEST_F(ShopViewTest, APurchaseChargesThePriceShownRaisesTheStatAndRepricesTheRow) {
+TEST_F(ShopViewTest, APurchaseChargesThePriceShownRaisesTheStatAtOnceAndRepricesTheRow) {
     const std::vector<Buy> buys = {
-        {"atkBuy", 0, "攻击力等级+1", [](const PlayerData& p) { return p.extraAtkValue; }, 5, "Lv.6", "600"},
-        {"hpBuy", 1, "生命值等级+1", [](const PlayerData& p) { return p.extraHp; }, 20, "Lv.2", "200"},
-        {"speedBuy", 3, "速度等级+1", [](const PlayerData& p) { return p.Speed; }, 0.1, "Lv.1.1", "110"},
+        {"atkBuy", 0, "攻击力等级+1", [](const PlayerData& p) { return p.extraAtkValue; }, 5, "Lv.6", "600",
+         [](const PlayerCtrl& c) { return c.atkValue; }, 5},
+        {"hpBuy", 1, "生命值等级+1", [](const PlayerData& p) { return p.extraHp; }, 20, "Lv.2", "200",
+         [](const PlayerCtrl&) { return Saved().maxHP + Saved().HP; }, 20 + 20},
+        {"speedBuy", 3, "速度等级+1", [](const PlayerData& p) { return p.Speed; }, 0.1, "Lv.2", "110",
+         [](const PlayerCtrl& c) { return c.walkSpeed; }, (1.5 + 2) * 0.1},
     };
     for (const Buy& b : buys) {
         SCOPED_TRACE(b.button);
         DataManager::GetInstance().Restart();
         Saved().Speed = 1.0;
         Game().coins = 1000;
+        player->InitData(true);
+        Saved().HP = 150;   // room for the bought health
         ShopView* shop = OpenShop();
         ASSERT_NE(shop, nullptr);
         const double before = b.field(Saved());
+        const double feltBefore = b.felt(*player);
         ASSERT_TRUE(Tap(b.button));
         EXPECT_EQ(Game().coins, 900) << "a new run's price is 100";
         EXPECT_NEAR(b.field(Saved()), before + b.gain, 1e-9);
+        EXPECT_NEAR(b.felt(*player), feltBefore + b.feltGain, 1e-5) << "felt at once";
         EXPECT_EQ(Level(shop, b.row), b.levelAfter);
         EXPECT_EQ(Price(shop, b.row), b.priceAfter);
         RunFor(0.2);
@@ -195,6 +227,8 @@ TEST_F(ShopViewTest, TheRowsWithoutAPurchaseAreGreyedAndRefuseTheTap) {
         ASSERT_NE(buy, nullptr);
         EXPECT_EQ(buy->gameObject()->GetComponent<eng::Button>()->IsInteractable(), canBuy) << kBuys[row];
     }
+    EXPECT_EQ(Price(shop, 2), kClosed) << "a greyed row says why";
+    EXPECT_EQ(Price(shop, 4), kClosed);
     EXPECT_FALSE(Tap("bldBuy"));
     EXPECT_FALSE(Tap("rangeBuy"));
     EXPECT_EQ(Saved(), before);

@@ -1,7 +1,7 @@
 // The level-up summary: attack and maximum health stepped from the current kind's values towards
 // the next kind's, one step per full segment, with the extras on top; the heal by the health
-// gained; defence one more each time; the last kind without a step; and the world paused while
-// it is up.
+// gained; defence stepped the same way with one more each time, never dropping; the last kind
+// without a step; and the world paused while it is up.
 
 #include <string>
 #include <vector>
@@ -77,30 +77,43 @@ TEST_F(UpgradeViewTest, TheStarZeroAttackIsTheOneTheKindStartsWith) {
 }
 
 struct Guard {
-    float oldDefense;
-    int extraDefense;
+    int star;
+    float boost;   // of a defence pick-up still running
     const char *oldText, *newText, *extraText;
 };
 
-TEST_F(UpgradeViewTest, DefenceIsTheExtraDefencePlusOneMorePlusFive) {
+TEST_F(UpgradeViewTest, DefenceStepsWithTheStarsPlusOneALevelUpAndNeverDrops) {
+    // Kind 0's defence 5 towards kind 1's 8 in four steps; extraDefense one more each summary.
     const std::vector<Guard> guards = {
-        {5.f, 0, "5", "6", "+1"},
-        {5.5f, 0, "5.5", "6", "+0.5"},
-        {3.f, 4, "3", "10", "+7"},
+        {0, 0.f, "5", "6", "+1"},     // 5 + 1
+        {1, 0.f, "6", "7", "+1"},     // ⌊5.75⌋ + 2
+        {2, 0.f, "7", "9", "+2"},     // ⌊6.5⌋ + 3
+        {3, 2.f, "11", "13", "+2"},   // ⌊7.25⌋ + 4, the boost's 2 kept on top
+        {4, 0.f, "11", "13", "+2"},   // 8 + 5, the boost over
     };
+    Grown(MonsterType::Fuzhu, 0);
+    ASSERT_EQ(Saved().extraDefense, 0);
+    float boost = 0.f;
     for (const Guard& g : guards) {
-        SCOPED_TRACE(g.oldText);
-        player->defense = g.oldDefense;
-        Saved().extraDefense = g.extraDefense;
+        SCOPED_TRACE(g.star);
+        Saved().exValue = kEx0 * (1 + g.star);
+        player->defense += g.boost - boost;
+        player->defenseBoost = g.boost;
+        boost = g.boost;
         UpgradeView* summary = OpenSummary();
         ASSERT_NE(summary, nullptr);
-        EXPECT_EQ(Saved().extraDefense, g.extraDefense + 1);
         EXPECT_EQ(TextOf(summary->defense.Get(), "old"), g.oldText);
         EXPECT_EQ(TextOf(summary->defense.Get(), "new"), g.newText);
         EXPECT_EQ(TextOf(summary->defense.Get(), "extra"), g.extraText);
+        EXPECT_GE(player->defense, std::stof(g.oldText));
         Ui().HideView(PathData::View_UpgradeView);
         RunFor(0.3);
     }
+    const float lastOfKind = player->defense;
+    Saved().modelType = 1;
+    Build(MonsterType::DaXie);
+    EXPECT_EQ(player->defense, static_cast<float>(kDefense1 + 5)) << "the next kind starts from its own row";
+    EXPECT_GE(player->defense, lastOfKind);
 }
 
 TEST_F(UpgradeViewTest, TheNewMaximumAndDefenceAreSavedEvenWhenTheCreatureIgnoresTheHeal) {
