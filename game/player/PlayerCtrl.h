@@ -38,7 +38,7 @@ class PropCtrl;
 
 class PlayerCtrl : public eng::Component {
 public:
-    PlayerData playerData;          // the saved record as taken over by the last InitData(true)
+    PlayerData playerData;          // the saved record as taken over by the last set-up of the kind
     MonsterData monsterData;        // unused
     float getDotTime = 3.f;         // unused
     int atkValue = 0;               // damage of one hit
