@@ -73,9 +73,8 @@ void UpgradeView::InitView() {
         cur.upLevel > 0 ? static_cast<float>(player->GetPlayerStar()) / static_cast<float>(cur.upLevel) : 0.f;
 
     const int oldAtk = player->atkValue;
-    player->atkValue = static_cast<int>(std::floor(share * static_cast<float>(next.atkValue - cur.atkValue) +
-                                                   static_cast<float>(cur.atkValue))) +
-                       rec.extraAtkValue + 20;
+    // The pick-up boosts still running stay on top: their timers take them off again later.
+    player->atkValue = player->KindStats().atkValue + player->atkBoost;
     ShowRow(RowOf(atk), std::to_string(oldAtk), std::to_string(player->atkValue),
             "+" + std::to_string(player->atkValue - oldAtk));
 
