@@ -2,6 +2,7 @@
 // silent) while they turn over, one card or all three for a video, each stored in the saved
 // game, and the summary after.
 
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -243,6 +244,8 @@ struct Defeat {
     bool isDealtAgain;        // a free restart keeps the level; a video revival takes it back
 };
 
+void PrintTo(const Defeat& defeat, std::ostream* out) { *out << defeat.what; }
+
 class BuffDefeatTest : public tarsuvo_test::BuffShopWorld, public ::testing::WithParamInterface<Defeat> {};
 
 TEST_P(BuffDefeatTest, TheDefeatScreenStandsAloneAndTheCardsComeWhenTheLevelIsStillThere) {
@@ -259,7 +262,12 @@ TEST_P(BuffDefeatTest, TheDefeatScreenStandsAloneAndTheCardsComeWhenTheLevelIsSt
     player->SetHP(-Saved().HP, false);
     ASSERT_EQ(player->playerState, States::Die);
 
-    ASSERT_NE(WaitFor<BaseView>(PathData::View_ResultView), nullptr);
+    bool areCardsSeen = false;   // after the death, for one that came before them
+    ASSERT_TRUE(RunUntil([&] {
+        areCardsSeen = areCardsSeen || (!c.isCardsUp && Ui().GetView<BuffView>(PathData::View_BuffView));
+        return Ui().GetView<BaseView>(PathData::View_ResultView) != nullptr;
+    }));
+    EXPECT_FALSE(areCardsSeen) << "the cards of a dead creature never open";
     RunFor(1.1);   // the result screen's opening
     EXPECT_FALSE(Ui().IsViewOpenOrLoading(PathData::View_BuffView));
     EXPECT_TRUE(Named(PathData::View_BuffView).empty()) << "no card view left on screen";

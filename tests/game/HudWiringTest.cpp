@@ -1,6 +1,7 @@
 // The HUD's controls reach the creature and the camera: the joystick handed over at set-up,
 // the action buttons, the keyboard's run and attack keys, and a drag on the free surface.
 
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -92,6 +93,8 @@ struct ExVideo {
     bool isPaidAtOnce;   // before the tap returns (the instant service)
     bool isPaidAtEnd;    // once the simulated video's 5 s have run
 };
+
+void PrintTo(const ExVideo& video, std::ostream* out) { *out << video.what; }
 
 class HudExVideoTest : public HudWiringTest, public ::testing::WithParamInterface<ExVideo> {
 protected:
