@@ -24,6 +24,7 @@ void AdCommands::Install(AutomationCommands& commands) {
                               {"kind", std::string(AdKindName(status.kind))},
                               {"secondsLeft", status.secondsLeft},
                               {"canClose", status.canClose},
+                              {"interstitialWaiting", overlay && overlay->isInterstitialWaiting()},
                               {"notice", overlay ? overlay->noticeText() : std::string()}};
     });
 }

@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -89,6 +90,15 @@ constexpr const char* kPrivacyText =
 // Closing early must never count as watched: a countdown is over only once its time has run.
 constexpr double kTimeEpsilon = 1e-6;
 constexpr float kNoticeFadeSeconds = 0.5f;
+
+// A finger on the glass now, or one that came down this frame. One that lifts this frame is
+// the end of a press made earlier, such as the tap that opened the screen asking for an advert.
+bool IsAnyFingerDown() {
+    for (const Touch& touch : Input::touches()) {
+        if (touch.isNew || (touch.phase != TouchPhase::Ended && touch.phase != TouchPhase::Canceled)) return true;
+    }
+    return false;
+}
 
 Ref<AdOverlay>& Instance() {
     static Ref<AdOverlay> overlay;
@@ -197,16 +207,46 @@ bool AdOverlay::ShowInterstitial() {
         return false;
     }
     const double now = Now();
+    if (now < timings.interstitialStartGrace - kTimeEpsilon) {
+        Log::Info("Ads", Str("interstitial skipped: ", now, " s since the start, none in the first ",
+                             timings.interstitialStartGrace, " s"));
+        return false;
+    }
     if (hasShownInterstitial_ && now - lastInterstitialAt_ < timings.interstitialInterval - kTimeEpsilon) {
         Log::Info("Ads", Str("interstitial skipped: ", now - lastInterstitialAt_, " s since the last one (",
                              timings.interstitialInterval, " s apart)"));
         return false;
     }
+    if (timings.interstitialQuietSeconds <= 0.f) {
+        OpenInterstitial();
+        return true;
+    }
+    isInterstitialWaiting_ = true;
+    interstitialAskedAt_ = now;
+    pressesWhenAsked_ = EventSystem::pressCount();
+    Log::Info("Ads", Str("interstitial waits ", timings.interstitialQuietSeconds, " s for the screen to be left alone"));
+    return true;
+}
+
+void AdOverlay::UpdateWaitingInterstitial() {
+    if (!isInterstitialWaiting_) return;
+    // A finger on the glass, or one that came down since the request, would land on the advert.
+    if (kind_ != AdKind::None || IsAnyFingerDown() || EventSystem::pressCount() != pressesWhenAsked_) {
+        isInterstitialWaiting_ = false;
+        Log::Info("Ads", kind_ != AdKind::None ? "interstitial dropped: a video came first"
+                                               : "interstitial dropped: the player touched the screen");
+        return;
+    }
+    if (Now() - interstitialAskedAt_ < timings.interstitialQuietSeconds - kTimeEpsilon) return;
+    isInterstitialWaiting_ = false;
+    OpenInterstitial();
+}
+
+void AdOverlay::OpenInterstitial() {
     hasShownInterstitial_ = true;
-    lastInterstitialAt_ = now;
+    lastInterstitialAt_ = Now();
     Open(AdKind::Interstitial);
     Log::Info("Ads", "interstitial shown");
-    return true;
 }
 
 void AdOverlay::ShowNotice(std::string text) {
@@ -266,6 +306,7 @@ std::string AdOverlay::noticeText() const { return isNoticeShowing() && noticeLa
 // ---- frame
 
 void AdOverlay::Update() {
+    UpdateWaitingInterstitial();
     if (kind_ != AdKind::None) {
         const float left = SecondsLeft();
         if (kind_ == AdKind::RewardedVideo && left <= 0.f) {

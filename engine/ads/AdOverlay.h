@@ -14,9 +14,12 @@
 // Rewarded video: the close button works at once; closing before the countdown ends grants
 // nothing. When the countdown ends the advert closes by itself, then the reward is paid, so
 // the player sees what the reward does on the game's screen. Interstitial: the close button
-// works once its shorter countdown has run; nothing is granted. All of it runs on real time
-// (the world's unscaled clock), so it counts down while the game is paused, and it never
-// touches the time scale. Main thread only.
+// works once its shorter countdown has run; nothing is granted. An interstitial never comes up
+// under a finger: a request waits until the player's hands have been off the screen for a
+// moment, and any press meanwhile drops it (the screens ask as they open, which is mostly
+// right after the tap that opened them). None comes in the first minutes of a run. All of it
+// runs on real time (the world's unscaled clock), so it counts down while the game is paused,
+// and it never touches the time scale. Main thread only.
 //
 // A video still running when the world goes ends with neither of its actions.
 
@@ -39,6 +42,9 @@ struct AdTimings {
     float videoSeconds = 5.f;            // a rewarded video runs this long before it pays
     float interstitialSeconds = 3.f;     // before an interstitial's close button works
     float interstitialInterval = 45.f;   // at least this long from one interstitial to the next
+    float interstitialStartGrace = 180.f;  // none before this much real time since the start
+    float interstitialQuietSeconds = 2.f;  // a request shows after this long without a press;
+                                           // 0 shows it at once
     float noticeSeconds = 2.f;           // a notice stays this long, its fade included
 };
 
@@ -67,8 +73,10 @@ public:
     // ---- requests
     // Starts a rewarded video; one still pending is replaced (its failure action runs).
     void ShowVideo(std::function<void()> onSuccess, std::function<void()> onFailure);
-    // Starts an interstitial; false (nothing shown) while any advert is up or too soon after
-    // the last interstitial.
+    // Asks for an interstitial: it shows once `interstitialQuietSeconds` have passed without a
+    // press or a held finger, and is dropped by one. False (nothing will show) while any advert
+    // is up, in the start grace or too soon after the last interstitial. A newer request
+    // replaces a waiting one.
     bool ShowInterstitial();
     // Shows `text` as the notice, replacing the one on screen.
     void ShowNotice(std::string text);
@@ -77,6 +85,8 @@ public:
 
     // ---- state
     AdStatus status() const;
+    // An interstitial was asked for and waits for the player's hands to be still.
+    bool isInterstitialWaiting() const { return isInterstitialWaiting_; }
     bool isNoticeShowing() const;
     // The notice on screen, or "".
     std::string noticeText() const;
@@ -89,6 +99,8 @@ private:
     void Close();
     void OnCloseClicked();
     void FinishVideo();
+    void UpdateWaitingInterstitial();
+    void OpenInterstitial();
     void RefreshCountdown(float secondsLeft);
     double Now() const;
     float Duration() const;
@@ -107,6 +119,9 @@ private:
     std::function<void()> onSuccess_;
     std::function<void()> onFailure_;
     bool hasShownInterstitial_ = false;
+    bool isInterstitialWaiting_ = false;
+    double interstitialAskedAt_ = 0;      // real time of the waiting request
+    long pressesWhenAsked_ = 0;           // EventSystem::pressCount() then
     double lastInterstitialAt_ = 0;
     double noticeShownAt_ = 0;
 };

@@ -2,7 +2,8 @@
 // `--ads sim`, the default of a real run: adverts drawn by the engine itself on a top-most
 // canvas (see AdOverlay), with a countdown, a close button and the service's own notices
 // ("观看完整视频可获得奖励", "成功获得奖励", "未观看完整视频无法获得奖励"). Interstitials
-// keep a minimum interval of real time and are skipped silently inside it.
+// keep a minimum interval of real time and are skipped silently inside it, none comes in the
+// first three minutes of a run, and none comes up under a finger (see AdOverlay).
 
 #include "engine/ads/AdOverlay.h"
 #include "engine/ads/AdService.h"

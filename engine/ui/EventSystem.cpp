@@ -54,6 +54,11 @@ void Execute(GameObject* go, F&& call) {
     }
 }
 
+long& Presses() {
+    static long presses = 0;
+    return presses;
+}
+
 GameObject* RaycastTop(glm::vec2 position) {
     UiSystem* ui = UiSystem::Find(World::Current());
     return ui ? ui->Raycast(position) : nullptr;
@@ -121,7 +126,10 @@ const PointerEventData* EventSystem::pointer(int pointerId) const {
     return nullptr;
 }
 
+long EventSystem::pressCount() { return Presses(); }
+
 void EventSystem::PointerDown(int pointerId, glm::vec2 position) {
+    ++Presses();
     if (!isActiveAndEnabled()) return;
     if (Find(pointerId)) PointerCancel(pointerId);   // pressed again without a release: the old press is let go
 

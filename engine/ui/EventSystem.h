@@ -42,6 +42,9 @@ public:
     void PointerCancel(int pointerId);
     void CancelAllPointers();
     bool IsPointerDown(int pointerId) const;
+    // Presses that reached any event system so far, fingers and virtual pointers alike: code
+    // that must not act under a finger that has just come down compares two readings.
+    static long pressCount();
     // The pointer's event data while it is held, else nullptr.
     const PointerEventData* pointer(int pointerId) const;
     // Whether the pointer is over any UI object that takes touches (a game reading raw

@@ -15,6 +15,7 @@
 class ADTransferManager : public BaseManager<ADTransferManager> {
 public:
     void ShowVideo(std::function<void()> callBack);
-    // The service may skip it (it keeps its own interval); the game neither waits nor pauses.
+    // The service may skip it (it keeps its own interval, shows none early in a run and none
+    // under a finger); the game neither waits nor pauses.
     void ShowInterstitial();
 };

@@ -10,6 +10,7 @@
 #include "engine/tween/TransformTweens.h"
 #include "engine/ui/Image.h"
 #include "game/ads/ADTransferManager.h"
+#include "game/core/DataManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/PathData.h"
 #include "game/framework/CommonManager.h"
@@ -17,6 +18,7 @@
 #include "game/player/PlayerCtrl.h"
 #include "game/ui/BuffCardCtrl.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/UpgradeView.h"
 
 ENG_REGISTER_COMPONENT(BuffView)
     .Field("blackBg", &BuffView::blackBg)
@@ -24,7 +26,13 @@ ENG_REGISTER_COMPONENT(BuffView)
     .Field("cardGroup", &BuffView::cardGroup)
     .Field("btnGroup", &BuffView::btnGroup);
 
-void BuffView::OnShow() { InitView(); }
+void BuffView::OnShow() {
+    if (IsCreatureDead()) {
+        CancelDeal();
+        return;
+    }
+    InitView();
+}
 
 void BuffView::InitView() {
     SoundManager::GetInstance().PlaySound(PathData::Sound_GetAward, 1.f, false, nullptr);
@@ -40,6 +48,7 @@ void BuffView::InitView() {
     InitCards();
     isWait = true;
     hasTaken = false;
+    hasDealt = true;
 }
 
 void BuffView::ShowCards() {
@@ -94,6 +103,8 @@ void BuffView::OnClick(eng::GameObject* btn) {
 void BuffView::GetBuff(const std::vector<BuffType>& buffs) {
     if (hasTaken) return;
     hasTaken = true;
+    // The summary's regeneration row shows what the cards add to it.
+    const int hpRecoveryBefore = DataManager::GetInstance().gameData.playerData.hpRecovery;
     eng::GameObject* playerObject = eng::GameObject::FindWithTag("Player");
     PlayerCtrl* player = playerObject ? playerObject->GetComponent<PlayerCtrl>() : nullptr;
     if (player) {
@@ -103,10 +114,34 @@ void BuffView::GetBuff(const std::vector<BuffType>& buffs) {
     }
     UIManager& ui = UIManager::GetInstance();
     ui.HideView(gameObject()->name);
-    ui.ShowView<BaseView>(PathData::View_UpgradeView);
+    ui.ShowView<UpgradeView>(PathData::View_UpgradeView,
+                             [hpRecoveryBefore](UpgradeView* summary) { summary->hpRecoveryBefore = hpRecoveryBefore; });
+}
+
+void BuffView::CancelDeal() {
+    if (hasTaken) return;
+    hasTaken = true;
+    UIManager& ui = UIManager::GetInstance();
+    ui.owedBuffLevel = DataManager::GetInstance().gameData.playerData.Level;
+    eng::Log::Info("BuffView", eng::Str("the creature died before the cards of level ", ui.owedBuffLevel,
+                                        " were taken: they are dealt when it plays again"));
+    // The level-up blocked the touches for the deal; without one they come back now.
+    if (!hasDealt) ui.IsKeepAllInput(false);
+    ui.HideView(gameObject()->name);
+}
+
+bool BuffView::IsCreatureDead() {
+    const PlayerCtrl* player = GameManager::GetInstance()->playerCtrl.Get();
+    return player && player->playerState == States::Die;
 }
 
 void BuffView::OnHide() {
+    if (!hasDealt) {
+        // Never dealt: nothing was paused and nothing is on screen to animate away.
+        gameObject()->SetActive(false);
+        eng::Destroy(gameObject());
+        return;
+    }
     BaseView::OnHide();
     NormalHideAction(blackBg.Get(), view.Get());
 }

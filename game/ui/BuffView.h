@@ -4,6 +4,9 @@
 // real time), and the player takes one card, or watches a video for all three. Until the last
 // card has turned every click is ignored. Taking leads on to the level-up summary.
 //   UIManager::GetInstance().ShowView<BaseView>(PathData::View_BuffView);
+// A creature that died before its cards came gets none now: the view closes unseen, or at once
+// when the defeat screen finds it open, and the level's cards are owed
+// (UIManager::owedBuffLevel) until the creature plays again (see GameView::DealOwedCards).
 
 #include <vector>
 
@@ -31,7 +34,7 @@ public:
     static constexpr float kTurnGap = 0.2f;         // real seconds between two cards starting to turn
     static constexpr float kTurnTime = 0.2f;        // real seconds one card takes to turn
 
-    void OnShow() override;
+    void OnShow() override;  // deals, or cancels for a dead creature
     void OnClick(eng::GameObject* btn) override;
     void OnHide() override;
 
@@ -43,8 +46,15 @@ public:
     // Takes `buffs` in order, then closes for the summary. Only the first call of a showing
     // counts: a video that pays after a card was taken gives nothing more.
     void GetBuff(const std::vector<BuffType>& buffs);
+    // Closes without a card taken and owes the saved level's cards; a video still running for
+    // all three pays nothing.
+    void CancelDeal();
+
+    // The player's creature has died (and is not back yet).
+    static bool IsCreatureDead();
 
 private:
     eng::Transform* Card(int index) const;
     bool hasTaken = false;
+    bool hasDealt = false;  // InitView ran: the world is paused and the dialog is up
 };

@@ -6,12 +6,14 @@
 #include <glm/vec2.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/VirtualJoystick.h"
 #include "engine/core/Registry.h"
 #include "engine/tween/PresentationTweens.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/ads/ADTransferManager.h"
@@ -182,8 +184,12 @@ void GameView::OnClick(eng::GameObject* btn) {
     } else if (name == "speedBtn") {
         if (player) player->AddSpeed();
     } else if (name == "exBtn") {
-        // One segment's worth of experience.
-        if (const MonsterData* row = CurrentRow(); row && player) player->UpdateExp(row->ex);
+        // A watched video pays one segment's worth of the kind the creature is when it ends;
+        // one closed early or not available pays nothing.
+        eng::Ref<GameView> self = this;
+        ADTransferManager::GetInstance().ShowVideo([self] {
+            if (self) self->GrantVideoExp();
+        });
     } else if (name == "Map") {
         UIManager::GetInstance().ShowView<MapView>(PathData::View_MapView,
                                                    [](MapView* view) { view->UpdatePlayerPos(); });
@@ -208,6 +214,7 @@ void GameView::OnDrag(eng::PointerEventData& data) {
 
 void GameView::KeyboardShortcuts() {
     UpdateLiveButtons();
+    DealOwedCards();
     PlayerCtrl* player = GameManager::GetInstance()->playerCtrl.Get();
     if (!player) return;
     if (eng::Input::GetKeyUp(eng::KeyCode::LeftShift)) {
@@ -230,6 +237,39 @@ void GameView::UpdateLiveButtons() {
         if (handBtn->activeSelf() != hasHand) handBtn->SetActive(hasHand);
         if (auto* button = handBtn->GetComponent<eng::Button>()) button->SetInteractable(player && player->CanGrab());
     }
+}
+
+void GameView::GrantVideoExp() {
+    PlayerCtrl* player = GameManager::GetInstance()->playerCtrl.Get();
+    const MonsterData* row = CurrentRow();
+    if (player && row) player->UpdateExp(row->ex);
+}
+
+void GameView::DealOwedCards() {
+    UIManager& ui = UIManager::GetInstance();
+    if (ui.owedBuffLevel <= 0) return;
+    if (DataManager::GetInstance().gameData.playerData.Level < ui.owedBuffLevel) {
+        eng::Log::Info("GameView", eng::Str("the cards owed for level ", ui.owedBuffLevel,
+                                            " are dropped: the creature is below that level again"));
+        ui.owedBuffLevel = 0;
+        owedCardsCalm = 0.f;
+        return;
+    }
+    const PlayerCtrl* player = GameManager::GetInstance()->playerCtrl.Get();
+    const eng::EventSystem* events = ui.EventSystem ? ui.EventSystem->GetComponent<eng::EventSystem>() : nullptr;
+    // Touches off means something is being shown (a level-up, the evolution, a dialog's opening).
+    const bool isCalm = player && player->playerState != States::Die && !player->isUp && !player->isUpgrade &&
+                        GameManager::GetInstance()->CheckGameState(GameState::Play) && events && events->enabled() &&
+                        ui.IsOnlyViewOpen(gameObject()->name);
+    if (!isCalm) {
+        owedCardsCalm = 0.f;
+        return;
+    }
+    owedCardsCalm += eng::Time::unscaledDeltaTime();
+    if (owedCardsCalm < kOwedCardsDelay) return;
+    owedCardsCalm = 0.f;
+    ui.owedBuffLevel = 0;
+    ui.ShowView<BaseView>(PathData::View_BuffView);
 }
 
 int GameView::VideoCoinCount(int level) { return level / 10 * 300 + 300; }

@@ -1,7 +1,8 @@
 #pragma once
 // The HUD: the creature's health, moisture and hunger bars with their captions, the level, the
-// row of evolution segments, the action buttons, the gene counter with its video button, the
-// settings button and the minimap. It is opened once per game start and stays up:
+// row of evolution segments, the action buttons, the experience video button (a watched video
+// fills one segment), the gene counter with its video button, the settings button and the
+// minimap. It is opened once per game start and stays up:
 //   UIManager::GetInstance().ShowView<GameView>(PathData::View_GameView,
 //       [](GameView* view) { GameManager::GetInstance()->gameView = view; });
 // Every bar reads the saved game; "Event_UpdateStatesValue" refreshes the bar it names.
@@ -49,6 +50,7 @@ public:
     // Seconds of real time the health bar takes to reach a new value.
     static constexpr float kHpTweenTime = 0.5f;
     static constexpr int kVideoCoinIcons = 30;
+    static constexpr float kOwedCardsDelay = 1.f;  // real seconds of calm play before owed cards
 
     void OnEnable() override;
     void OnDestroy() override;
@@ -67,6 +69,9 @@ public:
     // Fills the segments from the saved experience; the last one full brings up upBtn.
     void UpdateExGroup();
 
+    // The experience video's reward: one segment of the current kind.
+    void GrantVideoExp();
+
     // Genes a watched video pays at this level: 300 more for every ten levels.
     static int VideoCoinCount(int level);
     // The video reward: genes fly from the middle of the screen to `target`, and 1.2 s later
@@ -79,10 +84,15 @@ private:
     void KeyboardShortcuts();
     // The per-frame parts of the surface that follow the creature: the rampage countdown.
     void UpdateLiveButtons();
+    // The cards a death cancelled (UIManager::owedBuffLevel) come once the creature has been
+    // back in play for kOwedCardsDelay of real time with nothing else on screen and the touches
+    // on; a revival that took the level back drops them, as that level deals again when earned.
+    void DealOwedCards();
     // The monster table row of the saved kind, or nullptr (logged) when the table lacks it.
     const MonsterData* CurrentRow() const;
     bool IsLastKind() const;
     eng::Image* SegmentFill(int index) const;
 
     bool hasSetUp = false;
+    float owedCardsCalm = 0.f;  // real seconds the game has been calm with cards owed
 };

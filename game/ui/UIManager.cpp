@@ -1,5 +1,7 @@
 #include "game/ui/UIManager.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
@@ -43,8 +45,9 @@ void UIManager::ShowViewAs(const std::string& name, std::function<BaseView*(Base
                 eng::Destroy(go);
                 return;
             }
-            view->OnShow();
+            // Open before its show, so that a view may close itself from OnShow.
             viewDic[name] = view;
+            view->OnShow();
         });
 }
 
@@ -61,6 +64,12 @@ void UIManager::HideView(const std::string& name) {
 
 bool UIManager::IsViewOpenOrLoading(const std::string& name) const {
     return viewDic.contains(name) || loadingViews.contains(name);
+}
+
+bool UIManager::IsOnlyViewOpen(const std::string& name) const {
+    const auto isOther = [&name](const std::string& open) { return open != name; };
+    return std::none_of(loadingViews.begin(), loadingViews.end(), isOther) &&
+           std::none_of(viewDic.begin(), viewDic.end(), [&](const auto& entry) { return isOther(entry.first); });
 }
 
 void UIManager::IsKeepAllInput(bool isKeep) {

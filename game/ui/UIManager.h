@@ -40,6 +40,7 @@ public:
     eng::Ref<eng::Camera> mainCamera;                    // projects world points to the screen
     eng::Ref<eng::GameObject> EventSystem;               // the scene object "EventSystem"
     eng::Ref<CommonProgressCtrl> progress;               // the shared progress bar, once used
+    int owedBuffLevel = 0;   // the level whose cards a death cancelled; 0 when none is owed
 
     template <typename T>
     void ShowView(const std::string& name, std::function<void(T*)> callBack = nullptr) {
@@ -57,6 +58,8 @@ public:
     }
     // True while a view of that name is open or on its way.
     bool IsViewOpenOrLoading(const std::string& name) const;
+    // True when no view but `name` is open or on its way.
+    bool IsOnlyViewOpen(const std::string& name) const;
 
     // Blocks (true) or restores (false) every touch of every view.
     void IsKeepAllInput(bool isKeep);
@@ -76,6 +79,7 @@ public:
     void ShowScaleTips(const std::string& msg, glm::vec3 pos, glm::vec4 color, const std::string& icon);
     void ShowProgress(float value, const std::string& msg);
     CommonProgressCtrl* ShowProgress(float time, std::function<void()> callBack, const std::string& msg);
+    // The defeat screen stands alone: a card view still up is closed first (its cards owed).
     void ShowResultView(bool isWin);
     void ShowMoveProp(glm::vec2 pos, glm::vec2 targetPos, const std::string& imgPath, int nums,
                       std::function<void()> callBack);

@@ -24,6 +24,7 @@
 #include "game/framework/PoolManager.h"
 #include "game/framework/ResManager.h"
 #include "game/framework/SoundManager.h"
+#include "game/ui/BuffView.h"
 #include "game/ui/CommonProgressCtrl.h"
 #include "game/ui/CommonTipCtrl.h"
 #include "game/ui/ResultView.h"
@@ -197,6 +198,10 @@ CommonProgressCtrl* UIManager::ShowProgress(float time, std::function<void()> ca
 }
 
 void UIManager::ShowResultView(bool isWin) {
+    // Before the state changes: a dealt card view hands the pause back as it closes.
+    if (!isWin) {
+        if (BuffView* cards = GetView<BuffView>(PathData::View_BuffView)) cards->CancelDeal();
+    }
     GameManager::GetInstance()->SetGameState(GameState::Finsh);
     // Filled before its show, so it opens on the right panel.
     ShowView<ResultView>(PathData::View_ResultView, [isWin](ResultView* view) { view->InitView(isWin); });

@@ -23,7 +23,8 @@ ENG_REGISTER_COMPONENT(UpgradeView)
     .Field("atk", &UpgradeView::atk)
     .Field("hp", &UpgradeView::hp)
     .Field("defense", &UpgradeView::defense)
-    .Field("lv", &UpgradeView::lv);
+    .Field("lv", &UpgradeView::lv)
+    .Field("hpRecovery", &UpgradeView::hpRecovery);
 
 namespace {
 
@@ -52,6 +53,7 @@ void UpgradeView::InitView() {
 
     PlayerData& rec = DataManager::GetInstance().gameData.playerData;
     ShowRow(lv.Get(), std::to_string(rec.Level - 1), std::to_string(rec.Level), "");
+    ShowRecoveryRow();
 
     const auto& rows = JsonConfigData::monsterData;
     const int kind = rec.modelType;
@@ -104,6 +106,14 @@ void UpgradeView::OnClick(eng::GameObject* btn) {
 void UpgradeView::OnHide() {
     BaseView::OnHide();
     NormalHideAction(blackBg.Get(), view.Get());
+}
+
+void UpgradeView::ShowRecoveryRow() const {
+    // The saved value is the one the survival tick heals by; it changes only with the cards, so
+    // the value before them is all the row needs.
+    const int now = DataManager::GetInstance().gameData.playerData.hpRecovery;
+    const int before = hpRecoveryBefore >= 0 ? hpRecoveryBefore : now;
+    ShowRow(RowOf(hpRecovery), std::to_string(before), std::to_string(now), "+" + std::to_string(now - before));
 }
 
 void UpgradeView::ShowRow(eng::Transform* row, const std::string& oldText, const std::string& newText,

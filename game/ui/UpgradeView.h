@@ -8,6 +8,7 @@
 //   g        = star ÷ upLevel × (next.hp − cur.hp) + extraHp;   maxHP = ⌊g + cur.hp⌋;  heal trunc(g)
 //   defense  = ⌊star ÷ upLevel × (next.defense − cur.defense) + cur.defense⌋ + extraDefense (+1 first)
 //              (CreatureStats, as the kind's set-up counts it; running pick-up boosts on top)
+// Health regained per second has its row too: what it was before the cards just taken, and now.
 // The last kind has no next row: both ends are its own row, so there is no step.
 // It pauses the world while it is up and has no opening animation.
 
@@ -30,6 +31,9 @@ public:
     eng::Ref<eng::GameObject> hp;
     eng::Ref<eng::GameObject> defense;
     eng::Ref<eng::Transform> lv;  // texts "old" and "new"
+    eng::Ref<eng::GameObject> hpRecovery;  // texts "old", "new", "extra": health a second
+    int hpRecoveryBefore = -1;             // saved hpRecovery before the cards just taken;
+                                           // set before the show, -1 when not known
 
     void OnEnable() override;  // an interstitial each time the summary comes up
     void OnShow() override;
@@ -39,6 +43,7 @@ public:
     void InitView();
 
 private:
+    void ShowRecoveryRow() const;
     void ShowRow(eng::Transform* row, const std::string& oldText, const std::string& newText,
                  const std::string& extraText) const;
 };

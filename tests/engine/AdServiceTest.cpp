@@ -1,6 +1,7 @@
 // The advertising service on a real world stepped headless: the simulated advert's countdown
-// and close button, what it pays and when, the notices it shows, the interstitial interval,
-// the instant and "off" services, and an advert taking every touch while it is up.
+// and close button, what it pays and when, the notices it shows, the interstitial interval, its
+// start grace and its wait for the screen to be left alone, the instant and "off" services, and
+// an advert taking every touch while it is up.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -63,6 +64,14 @@ protected:
     ~AdServiceTest() override { AdService::Install(nullptr); }
 
     void Use(AdsMode mode) { AdService::Install(AdService::Create(mode)); }
+    // The simulated service showing an interstitial as soon as it is asked for, for the tests
+    // of the advert itself; its pacing has tests of its own.
+    void UseSimAtOnce() {
+        AdTimings timings;
+        timings.interstitialStartGrace = 0.f;
+        timings.interstitialQuietSeconds = 0.f;
+        AdService::Install(std::make_unique<SimulatedAdService>(timings));
+    }
     static AdService& Ads() { return AdService::Current(); }
 
     // Steps frames of 1/60 s until `seconds` of real time have passed.
@@ -244,7 +253,7 @@ TEST_F(AdServiceTest, TheAdvertSurvivesASceneLoadAndStillPays) {
 // ---- interstitials
 
 TEST_F(AdServiceTest, AnInterstitialClosesOnlyAfterItsCountdownAndGrantsNothing) {
-    Use(AdsMode::Sim);
+    UseSimAtOnce();
     Ads().ShowInterstitial();
     ASSERT_EQ(Ads().status().kind, AdKind::Interstitial);
     EXPECT_FALSE(Ads().status().canClose);
@@ -263,7 +272,7 @@ TEST_F(AdServiceTest, AnInterstitialClosesOnlyAfterItsCountdownAndGrantsNothing)
 }
 
 TEST_F(AdServiceTest, InterstitialsInsideTheIntervalAreSkippedSilently) {
-    Use(AdsMode::Sim);
+    UseSimAtOnce();
     auto showAndClose = [this] {
         Ads().ShowInterstitial();
         const bool isShown = Ads().status().kind == AdKind::Interstitial;
@@ -288,7 +297,7 @@ TEST_F(AdServiceTest, InterstitialsInsideTheIntervalAreSkippedSilently) {
 }
 
 TEST_F(AdServiceTest, AnInterstitialNeverCutsAVideoButAVideoReplacesAnInterstitial) {
-    Use(AdsMode::Sim);
+    UseSimAtOnce();
     Outcome outcome;
     Ads().ShowRewardedVideo(outcome.Success(), outcome.Failure());
     RunFor(1.0);
@@ -306,6 +315,23 @@ TEST_F(AdServiceTest, AnInterstitialNeverCutsAVideoButAVideoReplacesAnInterstiti
     EXPECT_TRUE(Ads().status().canClose);
     RunFor(5.1);
     EXPECT_EQ(second.successes, 1);
+}
+
+TEST_F(AdServiceTest, NoInterstitialComesInTheFirstThreeMinutesOfTheRun) {
+    Use(AdsMode::Sim);
+    const AdTimings timings;
+    // Real seconds since the start when a screen asks, and whether an advert follows.
+    const struct {
+        double at;
+        bool isShown;
+    } cases[] = {{0.0, false}, {60.0, false}, {179.0, false}, {181.0, true}};
+    for (const auto& c : cases) {
+        RunFor(c.at - world.clock().unscaledTime());
+        Ads().ShowInterstitial();
+        RunFor(timings.interstitialQuietSeconds + 0.1);
+        EXPECT_EQ(Ads().status().kind == AdKind::Interstitial, c.isShown) << "asked at " << c.at << " s";
+        EXPECT_FALSE(AdOverlay::Find()->isInterstitialWaiting()) << "a request in the grace is not kept for later";
+    }
 }
 
 // ---- instant and off
@@ -404,10 +430,55 @@ TEST_F(AdTouchTest, AFingerDraggingTheHudLetsGoWhenAnAdvertComesUp) {
     EXPECT_EQ(surface->begins, 1);
 }
 
+// A screen that opens on a tap asks for an interstitial as it comes up. The advert waits until
+// the screen has been left alone for a moment, so it never lands under the finger that opened
+// the screen, and any touch meanwhile drops it.
+TEST_F(AdTouchTest, AnInterstitialAskedForByATapComesOnlyOnceTheScreenIsLeftAlone) {
+    button->onClick.Add(Listener<>::Of(surface, [] { AdService::Current().ShowInterstitial(); }));
+    Panel("setBtn", {{0.8f, 0.8f}, {0.8f, 0.8f}, {0.5f, 0.5f}, {0.f, 0.f}, {200.f, 150.f}})
+        ->gameObject()
+        ->AddComponent<Button>();
+    const AdTimings timings;
+    RunFor(timings.interstitialStartGrace);
+    const glm::vec2 aside = Centre(surface->gameObject());
+    const struct {
+        const char* meanwhile;
+        std::function<void()> touch;
+        bool isHeld;    // the finger is still down when the advert would come
+        bool isShown;
+    } cases[] = {
+        {"nothing", [] {}, false, true},
+        {"a finger's tap beside it", [&] { Click(aside); }, false, false},
+        {"a mouse click", [&] { MouseClick(aside); }, false, false},
+        {"a tap through the automation port", [&] { Ask({{"cmd", "tap"}, {"name", "setBtn"}}); }, false, false},
+        {"a finger put down and held", [&] { Input::InjectTouch(1, TouchPhase::Began, aside); }, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.meanwhile);
+        RunFor(timings.interstitialInterval);   // clear of the last one
+        Click(Centre(button->gameObject()));
+        EXPECT_FALSE(Ads().status().isShowing()) << "not under the finger that just tapped";
+        EXPECT_TRUE(Ask({{"cmd", "ad"}})["interstitialWaiting"].get<bool>());
+        RunFor(0.5);
+        c.touch();
+        RunFor(timings.interstitialQuietSeconds - 0.6);
+        EXPECT_FALSE(Ads().status().isShowing());
+        RunFor(0.2);
+        EXPECT_EQ(Ads().status().kind == AdKind::Interstitial, c.isShown);
+        if (c.isHeld) Input::InjectTouch(1, TouchPhase::Ended, aside);
+        RunFor(timings.interstitialQuietSeconds + 1.0);
+        EXPECT_EQ(Ads().status().kind == AdKind::Interstitial, c.isShown) << "a dropped request stays dropped";
+        if (c.isShown) {
+            RunFor(timings.interstitialSeconds);
+            ASSERT_EQ(TapClose()["ok"], true);
+        }
+    }
+}
+
 // ---- the automation port
 
 TEST_F(AdServiceTest, TheAdCommandReportsTheAdvertOnScreen) {
-    Use(AdsMode::Sim);
+    UseSimAtOnce();
     json answer = Ask({{"cmd", "ad"}});
     EXPECT_EQ(answer["ok"], true);
     EXPECT_EQ(answer["showing"], false);

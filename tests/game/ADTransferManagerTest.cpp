@@ -97,11 +97,15 @@ TEST_F(ADTransferManagerTest, TheSimulatedVideoPaysOnlyAfterItsEndAndNeverWhenCl
 
 TEST_F(ADTransferManagerTest, AnInterstitialLeavesTheGameRunningOrPausedAsItWas) {
     eng::AdService::Install(std::make_unique<eng::SimulatedAdService>());
+    const eng::AdTimings timings;
+    RunFor(timings.interstitialStartGrace);
     for (float timeScale : {1.f, 0.f}) {
         SCOPED_TRACE(timeScale);
         eng::Time::SetTimeScale(timeScale);
         RunFor(50.0);   // past the service's interval since the last one
         Ads().ShowInterstitial();
+        EXPECT_EQ(eng::Time::timeScale(), timeScale);
+        RunFor(timings.interstitialQuietSeconds + 0.05);   // nobody touches the screen meanwhile
         EXPECT_EQ(eng::AdService::Current().status().kind, eng::AdKind::Interstitial);
         EXPECT_EQ(eng::Time::timeScale(), timeScale);
         RunFor(1.0);

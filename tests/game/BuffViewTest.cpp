@@ -2,6 +2,7 @@
 // silent) while they turn over, one card or all three for a video, each stored in the saved
 // game, and the summary after.
 
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -176,6 +177,35 @@ TEST_F(BuffViewTest, TheDefenceCardAddsFiveAndTheSummaryOneMore) {
     EXPECT_EQ(TextOf(summary->defense.Get(), "new"), "11");
 }
 
+TEST_F(BuffViewTest, TheSummaryShowsWhatTheCardsAddToTheHealthRegainedEachSecond) {
+    const struct {
+        BuffType taken;
+        const char *oldText, *newText, *extraText;
+    } cases[] = {
+        {BuffType::HPRecovery, "2", "3", "+1"},
+        {BuffType::Atk, "2", "2", "+0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CardOf(c.taken).name);
+        Saved().hpRecovery = 2;
+        BuffView* view = OpenCards();
+        ASSERT_NE(view, nullptr);
+        WaitForTheCards(RealNow());
+        view->types[0] = c.taken;
+        ASSERT_TRUE(Tap("card_1"));
+        UpgradeView* summary = WaitFor<UpgradeView>(PathData::View_UpgradeView);
+        ASSERT_NE(summary, nullptr);
+        ASSERT_TRUE(summary->hpRecovery);
+        EXPECT_EQ(TextOf(summary->hpRecovery.Get(), "caption"), "每秒回血");
+        EXPECT_EQ(TextOf(summary->hpRecovery.Get(), "old"), c.oldText);
+        EXPECT_EQ(TextOf(summary->hpRecovery.Get(), "new"), c.newText);
+        EXPECT_EQ(TextOf(summary->hpRecovery.Get(), "extra"), c.extraText);
+        RunFor(0.3);
+        ASSERT_TRUE(Tap("closeBtn"));
+        RunFor(0.3);
+    }
+}
+
 TEST_F(BuffViewTest, ALevelUpDealsTheCardsASecondLaterAndTheSummaryHandsTheWorldBack) {
     ASSERT_TRUE(Manager().CheckGameState(GameState::Play));
     player->UpdateExp(kEx0);
@@ -203,5 +233,73 @@ TEST_F(BuffViewTest, ALevelUpDealsTheCardsASecondLaterAndTheSummaryHandsTheWorld
     EXPECT_EQ(Named(PathData::View_UpgradeView).size(), 0u);
     EXPECT_TRUE(Ui().viewDic.empty());
 }
+
+// ---- a death overtaking the cards
+
+// When the creature dies and what brings it back; whether the level's cards come then.
+struct Defeat {
+    const char* what;
+    bool isCardsUp;           // dies with the cards on screen, else in the second before them
+    const char* comeback;     // the result screen's button
+    bool isDealtAgain;        // a free restart keeps the level; a video revival takes it back
+};
+
+void PrintTo(const Defeat& defeat, std::ostream* out) { *out << defeat.what; }
+
+class BuffDefeatTest : public tarsuvo_test::BuffShopWorld, public ::testing::WithParamInterface<Defeat> {};
+
+TEST_P(BuffDefeatTest, TheDefeatScreenStandsAloneAndTheCardsComeWhenTheLevelIsStillThere) {
+    const Defeat& c = GetParam();
+    ASSERT_NE(ShowHud(), nullptr);
+    player->UpdateExp(kEx0);
+    ASSERT_EQ(Saved().Level, 2);
+    if (c.isCardsUp) {
+        ASSERT_NE(WaitFor<BuffView>(PathData::View_BuffView), nullptr);
+        RunFor(1.3);
+    } else {
+        RunFor(0.5);
+    }
+    player->SetHP(-Saved().HP, false);
+    ASSERT_EQ(player->playerState, States::Die);
+
+    bool areCardsSeen = false;   // after the death, for one that came before them
+    ASSERT_TRUE(RunUntil([&] {
+        areCardsSeen = areCardsSeen || (!c.isCardsUp && Ui().GetView<BuffView>(PathData::View_BuffView));
+        return Ui().GetView<BaseView>(PathData::View_ResultView) != nullptr;
+    }));
+    EXPECT_FALSE(areCardsSeen) << "the cards of a dead creature never open";
+    RunFor(1.1);   // the result screen's opening
+    EXPECT_FALSE(Ui().IsViewOpenOrLoading(PathData::View_BuffView));
+    EXPECT_TRUE(Named(PathData::View_BuffView).empty()) << "no card view left on screen";
+    std::set<std::string> open;
+    for (const auto& entry : Ui().viewDic) open.insert(entry.first);
+    EXPECT_EQ(open, (std::set<std::string>{PathData::View_GameView, PathData::View_ResultView}))
+        << "the defeat screen over the HUD, nothing else";
+    EXPECT_TRUE(Manager().CheckGameState(GameState::Finsh));
+    EXPECT_TRUE(IsInputOn());
+    EXPECT_EQ(Ui().owedBuffLevel, 2);
+
+    ASSERT_TRUE(Tap(c.comeback));
+    EXPECT_TRUE(Manager().CheckGameState(GameState::Play));
+    RunFor(0.9);
+    EXPECT_FALSE(Ui().IsViewOpenOrLoading(PathData::View_BuffView)) << "not at once";
+    RunFor(1.0);
+    BuffView* cards = Ui().GetView<BuffView>(PathData::View_BuffView);
+    EXPECT_EQ(cards != nullptr, c.isDealtAgain);
+    if (cards) {
+        EXPECT_EQ(cards->types.size(), 3u);
+        EXPECT_TRUE(Manager().CheckGameState(GameState::Stop));
+    }
+    EXPECT_EQ(Ui().owedBuffLevel, 0);
+    RunFor(3.0);
+    EXPECT_EQ(Named(PathData::View_BuffView).size(), c.isDealtAgain ? 1u : 0u) << "dealt once";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Deaths, BuffDefeatTest,
+    ::testing::Values(Defeat{"beforeTheCardsThenRestart", false, "restartBtn", true},
+                      Defeat{"withTheCardsUpThenRestart", true, "restartBtn", true},
+                      Defeat{"beforeTheCardsThenVideoRevival", false, "rebornBtn", false}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -1,9 +1,14 @@
 // The HUD's controls reach the creature and the camera: the joystick handed over at set-up,
 // the action buttons, the keyboard's run and attack keys, and a drag on the free surface.
 
+#include <ostream>
+#include <string>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/ads/AdOverlay.h"
+#include "engine/ads/AdService.h"
 #include "engine/automation/AutomationCommands.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UiCommands.h"
@@ -78,6 +83,51 @@ TEST_F(HudWiringTest, ActionButtonsDriveTheCreature) {
     EXPECT_TRUE(RunUntil([] { return UIManager::GetInstance().viewDic.contains(PathData::View_BuffView); }, 1.5))
         << "the level-up it brought ends on the buff cards";
 }
+
+// The experience button is a rewarded video: one segment's worth only for a video watched to
+// the end, nothing for one closed early or when there is none.
+struct ExVideo {
+    const char* what;
+    eng::AdsMode mode;
+    bool isClosedEarly;
+    bool isPaidAtOnce;   // before the tap returns (the instant service)
+    bool isPaidAtEnd;    // once the simulated video's 5 s have run
+};
+
+void PrintTo(const ExVideo& video, std::ostream* out) { *out << video.what; }
+
+class HudExVideoTest : public HudWiringTest, public ::testing::WithParamInterface<ExVideo> {
+protected:
+    ~HudExVideoTest() override { eng::AdService::Install(nullptr); }
+};
+
+TEST_P(HudExVideoTest, TheExperienceButtonPaysASegmentOnlyForAWatchedVideo) {
+    const ExVideo& c = GetParam();
+    eng::AdService::Install(eng::AdService::Create(c.mode));
+    MakeJoystick();
+    Ready();
+    EXPECT_EQ(Ask({{"cmd", "text"}, {"name", "exBtn"}})["text"], "看视频");
+    const int before = Saved().exValue;
+    ASSERT_TRUE(Tap("exBtn"));
+    EXPECT_EQ(Saved().exValue - before, c.isPaidAtOnce ? kEx0 : 0);
+    RunFor(1.0);
+    if (c.isClosedEarly) {
+        ASSERT_TRUE(Tap(eng::AdOverlay::kCloseButtonName));
+    }
+    RunFor(3.5);
+    EXPECT_EQ(Saved().exValue - before, c.isPaidAtOnce ? kEx0 : 0) << "not while the video runs";
+    RunFor(1.0);
+    EXPECT_EQ(Saved().exValue - before, c.isPaidAtEnd ? kEx0 : 0);
+    RunFor(6.0);
+    EXPECT_EQ(Saved().exValue - before, c.isPaidAtEnd ? kEx0 : 0) << "paid once";
+}
+
+INSTANTIATE_TEST_SUITE_P(Videos, HudExVideoTest,
+                         ::testing::Values(ExVideo{"instant", eng::AdsMode::Instant, false, true, true},
+                                           ExVideo{"watched", eng::AdsMode::Sim, false, false, true},
+                                           ExVideo{"closedEarly", eng::AdsMode::Sim, true, false, false},
+                                           ExVideo{"noAdvert", eng::AdsMode::Off, false, false, false}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(HudWiringTest, TheEvolveButtonStartsTheEvolutionAndHidesItself) {
     MakeJoystick();
