@@ -13,6 +13,7 @@
 #include "engine/app/AppCommands.h"
 #include "engine/app/AppLifecycle.h"
 #include "engine/app/FailureScreen.h"
+#include "engine/assets/LoadWorker.h"
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/automation/Automation.h"
@@ -124,6 +125,8 @@ int Application::Run() {
     }
     StopSignals signals;
     isQuitRequested_ = false;
+    // Under automation a load takes the same frames on any machine, busy or not.
+    LoadWorker::SetFrameLocked(options_.hasAutomation);
     failMessage_.clear();
     failExitCode_ = 0;
 

@@ -1,5 +1,6 @@
 #include "engine/assets/LoadWorker.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -71,10 +72,20 @@ Worker& TheWorker() {
     return worker;
 }
 
+std::atomic<bool> isFrameLocked{false};
+
 }  // namespace
 
 void LoadWorker::Post(std::function<void()> job) { TheWorker().Post(std::move(job)); }
 
 void LoadWorker::Drain() { TheWorker().Drain(); }
+
+void LoadWorker::SetFrameLocked(bool isLocked) { isFrameLocked.store(isLocked, std::memory_order_relaxed); }
+
+bool LoadWorker::IsFrameLocked() { return isFrameLocked.load(std::memory_order_relaxed); }
+
+void LoadWorker::AwaitIfFrameLocked() {
+    if (IsFrameLocked()) Drain();
+}
 
 }  // namespace eng

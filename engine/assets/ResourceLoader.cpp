@@ -44,6 +44,7 @@ void ResourceLoader::AddReady(std::shared_ptr<Asset> asset, std::function<void(s
 
 void ResourceLoader::BeginFrame() {
     const long now = world_.clock().frameCount();
+    if (!pending_.empty()) LoadWorker::AwaitIfFrameLocked();
     std::vector<Pending> ready;
     std::erase_if(pending_, [&](Pending& p) {
         if (p.frame >= now || (p.job && !p.job->isDone.load(std::memory_order_acquire))) return false;

@@ -114,9 +114,12 @@ void SceneLoader::Step(Load& load) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
     // Always at least one item a frame, so a slow machine still moves on.
+    // Frame-locked runs count items only, so the load ends in the same frame everywhere.
+    const bool isFrameLocked = LoadWorker::IsFrameLocked();
     auto mayContinue = [&](std::size_t done) {
-        return done == 0 || (done < kItemsPerFrame &&
-                             std::chrono::duration<double>(Clock::now() - start).count() < kFrameBudgetSeconds);
+        return done == 0 ||
+               (done < kItemsPerFrame &&
+                (isFrameLocked || std::chrono::duration<double>(Clock::now() - start).count() < kFrameBudgetSeconds));
     };
     switch (load.phase) {
     case Load::Phase::Missing:
@@ -124,6 +127,7 @@ void SceneLoader::Step(Load& load) {
         loads_.pop_front();
         return;
     case Load::Phase::Reading: {
+        LoadWorker::AwaitIfFrameLocked();
         if (!load.read->isDone.load(std::memory_order_acquire)) return;
         if (!load.read->error.empty()) {
             Log::Error("Scenes", Str("cannot load '", load.source, "': ", load.read->error));

@@ -1,12 +1,15 @@
 #include <stb_image_write.h>
 
+#include <chrono>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/assets/LoadWorker.h"
 #include "engine/assets/Prefab.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/Sprite.h"
@@ -296,6 +299,40 @@ TEST_F(SceneTest, SecondAsyncLoadWaitsForTheFirst) {
     EXPECT_FALSE(GameObject::Find("Manager"));
     EXPECT_TRUE(GameObject::Find("OldThing"));
     EXPECT_EQ(world.activeSceneName, "Old");
+}
+
+// Under automation a load must take the same frames whatever the machine is doing: the bot and
+// the end-to-end runs replay a seed frame for frame. A busy loader thread (here: a job that
+// holds it) must not add frames, and the slices are counted in items, not milliseconds.
+TEST_F(SceneTest, FrameLockedLoadTakesTheSameFramesWhenTheLoaderIsBusy) {
+    // Two scenes of the same shape with icons of their own, so neither finds the other's in the cache.
+    for (const std::string scene : {"Quiet", "Busy"}) {
+        json objects = json::array();
+        for (int i = 0; i < 40; ++i)
+            objects.push_back({{"name", scene + std::to_string(i)},
+                               {"components", {{{"type", "ScIconHolder"}, {"icon", "Icon/" + scene + std::to_string(i % 4)}}}}});
+        for (int i = 0; i < 4; ++i) WriteIcon("Icon/" + scene + std::to_string(i));
+        assets.Write("Scenes/" + scene + ".scene.json", json{{"name", scene}, {"objects", objects}}.dump());
+    }
+
+    eng::LoadWorker::SetFrameLocked(true);
+    auto framesToLoad = [&](const std::string& scene, std::chrono::milliseconds busy) {
+        auto op = Scenes::LoadAsync(scene);
+        eng::LoadWorker::Post([busy] { std::this_thread::sleep_for(busy); });
+        int frames = 0;
+        while (frames < 500 && !op->isDone()) {
+            world.Tick(kFrame);
+            ++frames;
+        }
+        EXPECT_TRUE(op->isDone());
+        EXPECT_TRUE(GameObject::Find(scene + "39"));
+        return frames;
+    };
+    const int quiet = framesToLoad("Quiet", std::chrono::milliseconds(0));
+    const int busy = framesToLoad("Busy", std::chrono::milliseconds(60));
+    eng::LoadWorker::SetFrameLocked(false);
+    EXPECT_EQ(busy, quiet);
+    EXPECT_GE(quiet, 40 / static_cast<int>(eng::SceneLoader::kItemsPerFrame)) << "still spread over frames";
 }
 
 }  // namespace
