@@ -5,9 +5,11 @@
 
 #include <signal.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -50,15 +52,19 @@ std::vector<std::filesystem::path> KeptAside(const std::filesystem::path& dataDi
     return files;
 }
 
-// Asks "prefs" between short steps until `done` holds of its answer (the writer works on its
-// own thread); a bounded number of tries, so a writer that never acts fails the test.
+// Asks "prefs" between short steps until `done` holds of its answer. The writer works on its
+// own thread on real time (at least a quarter second between two writes), so the wait is
+// bounded in wall time, not in tries: a busy machine only makes it longer, a writer that never
+// acts fails the test.
 template <typename Done>
 json PrefsOnceDone(AutomationClient& game, Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     json answer;
-    for (int i = 0; i < 3000; ++i) {
+    while (std::chrono::steady_clock::now() < deadline) {
         answer = game.Ok({{"cmd", "prefs"}});
         if (done(answer)) return answer;
         game.Step(0.02);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ADD_FAILURE() << "the store never got there: " << answer.dump();
     return answer;
