@@ -241,7 +241,7 @@ struct Defeat {
     const char* what;
     bool isCardsUp;           // dies with the cards on screen, else in the second before them
     const char* comeback;     // the result screen's button
-    bool isDealtAgain;        // a free restart keeps the level; a video revival takes it back
+    bool isDealtAgain;        // the level is still there after both ways back
 };
 
 void PrintTo(const Defeat& defeat, std::ostream* out) { *out << defeat.what; }
@@ -299,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(
     Deaths, BuffDefeatTest,
     ::testing::Values(Defeat{"beforeTheCardsThenRestart", false, "restartBtn", true},
                       Defeat{"withTheCardsUpThenRestart", true, "restartBtn", true},
-                      Defeat{"beforeTheCardsThenVideoRevival", false, "rebornBtn", false}),
+                      Defeat{"beforeTheCardsThenVideoRevival", false, "rebornBtn", true}),
     [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
