@@ -92,6 +92,9 @@ class PlayerBot:
         self.me_state = "Idle"
         self.enemies = []
         self.fleeing = False
+        self.flight_since = None      # when the current flight began, and the health then
+        self.flight_hp = None
+        self.bold_until = -1.0        # until then, chasers that never land a blow are ignored
         self.dead = False
         self.result_since = None
         self.video_tries = {}
@@ -150,7 +153,9 @@ class PlayerBot:
         y = way[0] * forward[0] + way[1] * forward[1]
         x, y = norm((x, y))
         x, y = round(x, 2), round(y, 2)
-        if abs(x - self.stick[0]) + abs(y - self.stick[1]) > 0.05:
+        # Standing while the stick is held means the finger was lifted (an advert takes every
+        # touch away): put it down again.
+        if abs(x - self.stick[0]) + abs(y - self.stick[1]) > 0.05 or self.me_state == "Idle":
             answer = self.port.ask({"cmd": "joystick", "x": x, "y": y})
             if answer.get("ok"):
                 self.stick = (x, y)
@@ -402,6 +407,12 @@ class PlayerBot:
         cam = self.port.ok({"cmd": "find", "name": "Camera"})
         self.camera = flat(cam["position"]) if cam.get("exists") else None
         self.me_state = me["state"]
+        if self.active("adScreen"):
+            # An advert that came by itself (the reward box asks for a video when touched):
+            # the video player watches it, anyone else closes it.
+            if self.profile != "video":
+                self.tap("adCloseBtn")
+            return
         every = self.port.ok({"cmd": "enemies"})["enemies"]
         self.enemies = [e for e in every if e.get("active")]
         self.update_record()
@@ -423,9 +434,17 @@ class PlayerBot:
             return
 
         threats = self.threats(t, health)
+        if threats and self.now < self.bold_until:
+            if hp < self.flight_hp:
+                self.bold_until = -1.0   # it bites after all: run again
+            else:
+                # Hunting on the run: only a chaser about to bite sends it off again.
+                threats = [(e, d) for e, d in threats if d < REACH[KIND_INDEX.get(e["kind"], 0)] + 3.0]
         if threats:
-            self.flee(threats)
+            self.flee(threats, hp)
             return
+        if self.now >= self.bold_until:
+            self.flight_since = None
         if self.active("eatBtn"):
             self.push((0.0, 0.0))
             if self.tap("eatBtn") and self.eating is None:
@@ -567,7 +586,7 @@ class PlayerBot:
                 return True
         return False
 
-    def flee(self, threats):
+    def flee(self, threats, hp):
         away = [0.0, 0.0]
         for e, d in threats:
             p = flat(e["position"])
@@ -578,6 +597,13 @@ class PlayerBot:
         if not self.fleeing:
             self.stats["flees"] += 1
             self.log("flee", kinds=[e["kind"] for e, _ in threats])
+        if self.flight_since is None or hp < self.flight_hp:
+            self.flight_since, self.flight_hp = self.now, hp
+        elif self.now - self.flight_since > 25.0:
+            # A long chase that never landed a blow: a person stops running from it for a
+            # while and goes on with the hunt, ready to run again at the first bite.
+            self.bold_until = self.now + 30.0
+            self.log("bold", kinds=[e["kind"] for e, _ in threats])
         self.fleeing = True
         self.waypoint = None
         self.walk_along(norm(tuple(away)))
