@@ -603,6 +603,7 @@ class PlayerBot:
             # A long chase that never landed a blow: a person stops running from it for a
             # while and goes on with the hunt, ready to run again at the first bite.
             self.bold_until = self.now + 30.0
+            self.flight_since = None
             self.log("bold", kinds=[e["kind"] for e, _ in threats])
         self.fleeing = True
         self.waypoint = None
