@@ -142,8 +142,10 @@ def report(args, done, wall):
     lines.append("| final kind | %s | |" % " | ".join(str(done[s]["finalKind"]) for s in seeds))
     lines += ["", "## Deaths", ""]
     for s in seeds:
-        deaths = ", ".join("%.1f min %s (by %s)" % (d["t"], d["kind"], d.get("by")) for d in done[s]["deaths"])
-        lines.append("- seed %d: %s" % (s, deaths or "none"))
+        listed = done[s]["deaths"][:12]
+        deaths = ", ".join("%.1f min %s (by %s)" % (d["t"], d["kind"], d.get("by")) for d in listed)
+        more = len(done[s]["deaths"]) - len(listed)
+        lines.append("- seed %d: %s%s" % (s, deaths or "none", " and %d more" % more if more else ""))
     lines += ["", "![kind over time](kinds.png)", "", "![deaths per kind](deaths.png)", ""]
     with open(os.path.join(args.out, "report.md"), "w", encoding="utf-8") as f:
         f.write("\n".join(lines))
