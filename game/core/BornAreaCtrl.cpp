@@ -155,6 +155,7 @@ void BornAreaCtrl::OnBorn(eng::GameObject* go) {
     if (enemy->fsm) enemy->fsm->SwitchState(States::Idle);
     // Within the player's reach like every other monster, and it knows where to report its death.
     enemy->bornArea = this;
+    enemy->isAreaMonster = true;
     GameManager::GetInstance()->Enlist(enemy);
     // The player walked off while it was on its way: it waits hidden like the others.
     if (!isVisible) go->SetActive(false);
