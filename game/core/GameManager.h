@@ -64,7 +64,7 @@ public:
     // yet face: no kind more than two above its own (a newborn's window reaches four above it)
     // and no hunter above its own kind.
     static constexpr float kStartSafeRadius = 60.f;
-    static constexpr int kSpawnAttempts = 24;          // points drawn before the best one so far is taken
+    static constexpr int kSpawnAttempts = 64;          // points drawn before the best one so far is taken
 
     // Where the creature stood when the game started; set by the game loop.
     void MarkStartPoint(const glm::vec3& at);
