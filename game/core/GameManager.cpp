@@ -11,6 +11,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/navigation/NavMesh.h"
 #include "engine/render/Camera.h"
 #include "game/core/BornAreaCtrl.h"
 #include "game/core/ConfigError.h"
@@ -153,14 +154,24 @@ glm::vec3 GameManager::SpawnPoint(int kind) const {
     glm::vec3 best = centre;
     int bestRank = -1;
     float bestDistance = -1.f;
+    int pathsLeft = kSpawnPathChecks;
     for (int attempt = 0; attempt < kSpawnAttempts; ++attempt) {
         const glm::vec3 p = CommonManager::GetInstance().GetRandomPointOnNavigationMesh(player->transform(), kSpawnRadius);
         const float distance = GroundDistance(p, centre);
         const bool isFarEnough = distance >= kSpawnMinDistance;
         const bool isOffStart = !isKeptOffStart || !hasStartPoint || GroundDistance(p, startPoint) >= kStartSafeRadius;
         const bool isHidden = !IsInView(camera, p);
-        const int rank = (isFarEnough ? 4 : 0) + (isOffStart ? 2 : 0) + (isHidden ? 1 : 0);
-        if (rank == 7) return p;
+        int rank = (isFarEnough ? 8 : 0) + (isOffStart ? 2 : 0) + (isHidden ? 1 : 0);
+        // Only a point that keeps the rest is worth a path search: a monster walled in (a
+        // closed building's inside) could never reach the creature.
+        if (rank == 11 && pathsLeft > 0) {
+            --pathsLeft;
+            eng::NavMeshPath path;
+            if (eng::NavMesh::CalculatePath(centre, p, path) && path.status == eng::NavMeshPathStatus::Complete) return p;
+        } else if (rank == 11) {
+            rank += 4;   // no searches left: taken as reachable
+        }
+        if (rank == 15) return p;
         if (rank > bestRank || (rank == bestRank && distance > bestDistance)) {
             best = p;
             bestRank = rank;

@@ -65,13 +65,15 @@ public:
     // and no hunter above its own kind.
     static constexpr float kStartSafeRadius = 60.f;
     static constexpr int kSpawnAttempts = 64;          // points drawn before the best one so far is taken
+    static constexpr int kSpawnPathChecks = 4;         // path searches from the creature per new monster, at most
 
     // Where the creature stood when the game started; set by the game loop.
     void MarkStartPoint(const glm::vec3& at);
     // A navigation mesh point within kSpawnRadius of the creature for a new monster of `kind`:
     // at least kSpawnMinDistance from it, off the start point's surroundings for a kind it
-    // cannot yet face (see kStartSafeRadius), and outside the main camera's view. When the mesh offers no point that keeps
-    // all three, the one that keeps the most (in that order of weight, then the farthest).
+    // cannot yet face (see kStartSafeRadius), outside the main camera's view, and joined to the
+    // creature by a path. When the mesh offers no point that keeps all four, the one that keeps
+    // the most (distance first, then the start point, then the view), then the farthest.
     glm::vec3 SpawnPoint(int kind) const;
 
     // ---- the list of monsters
