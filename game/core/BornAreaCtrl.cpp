@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
+#include "engine/navigation/NavMesh.h"
 #include "game/core/BossDoorCtrl.h"
 #include "game/core/DataManager.h"
 #include "game/core/GameCtrl.h"
@@ -151,13 +152,29 @@ void BornAreaCtrl::OnBorn(eng::GameObject* go) {
     }
     enemyList.emplace_back(enemy);
     if (enemyParent) go->transform()->SetParent(enemyParent.Get());
-    enemy->Init(CommonManager::GetInstance().GetRandomPointOnNavigationMesh(transform(), kBornRadius));
+    enemy->Init(BornPoint());
     if (enemy->fsm) enemy->fsm->SwitchState(States::Idle);
     // Within the player's reach like every other monster, and it knows where to report its death.
     enemy->bornArea = this;
+    enemy->isAreaMonster = true;
     GameManager::GetInstance()->Enlist(enemy);
     // The player walked off while it was on its way: it waits hidden like the others.
     if (!isVisible) go->SetActive(false);
+}
+
+glm::vec3 BornAreaCtrl::BornPoint() const {
+    // A village's houses are closed, yet the mesh has their insides: a monster put there would
+    // stand walled in for ever. A point the area's own middle has a path to is taken first.
+    glm::vec3 at = CommonManager::GetInstance().GetRandomPointOnNavigationMesh(transform(), kBornRadius);
+    for (int attempt = 1; attempt < kBornPointAttempts; ++attempt) {
+        eng::NavMeshPath path;
+        if (eng::NavMesh::CalculatePath(transform()->position(), at, path) &&
+            path.status == eng::NavMeshPathStatus::Complete) {
+            break;
+        }
+        at = CommonManager::GetInstance().GetRandomPointOnNavigationMesh(transform(), kBornRadius);
+    }
+    return at;
 }
 
 void BornAreaCtrl::StopBorn() {

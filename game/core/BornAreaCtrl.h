@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+#include <glm/vec3.hpp>
+
 #include "engine/assets/Prefab.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -24,6 +26,7 @@ public:
     static constexpr float kBornPeriod = 0.1f;      // game seconds between two spawn steps
     static constexpr float kBornRadius = 15.f;      // metres around the area a monster appears within
     static constexpr float kBornOverReset = 30.f;   // real seconds after StopBorn before a full area may refill
+    static constexpr int kBornPointAttempts = 6;     // points drawn for one monster before the last is kept
 
     int enemyCount = 0;                              // monsters the area holds
     std::vector<std::shared_ptr<eng::Prefab>> pre;   // the area's monster kinds; only their names are used
@@ -58,4 +61,6 @@ private:
     void SetEnemiesActive(bool active);
     // The monster the pool handed out for a spawn step.
     void OnBorn(eng::GameObject* go);
+    // A point within kBornRadius of the area that its middle can walk to, where the mesh has one.
+    glm::vec3 BornPoint() const;
 };

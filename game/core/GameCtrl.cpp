@@ -72,7 +72,10 @@ void GameCtrl::StartGame() {
     data.gameData.isFirst = false;
     data.SaveGameData();
     // Monsters an earlier game left standing are this game's too.
-    GameManager::GetInstance()->EnlistShownEnemies();
+    GameManager* manager = GameManager::GetInstance();
+    manager->EnlistShownEnemies();
+    // The creature's first steps are kept clear of what it cannot yet fight.
+    if (const PlayerCtrl* player = manager->playerCtrl.Get()) manager->MarkStartPoint(player->transform()->position());
     UIManager::GetInstance().ShowView<GameView>(PathData::View_GameView, [](GameView* view) {
         GameManager::GetInstance()->gameView = view;
     });

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 
+#include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
+
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/navigation/NavMesh.h"
 #include "engine/render/Camera.h"
 #include "game/core/BornAreaCtrl.h"
 #include "game/core/ConfigError.h"
@@ -108,13 +112,73 @@ void GameManager::CreateEnemy(eng::Transform* enemyParent) {
             return;
         }
         if (parent) go->transform()->SetParent(parent.Get());
-        const PlayerCtrl* player = self->playerCtrl.Get();
-        const glm::vec3 near = player ? CommonManager::GetInstance().GetRandomPointOnNavigationMesh(player->transform(), 100.f)
-                                      : go->transform()->position();
-        enemy->Init(near);
+        const glm::vec3 at = self->playerCtrl ? self->SpawnPoint(static_cast<int>(enemy->monsterType))
+                                              : go->transform()->position();
+        enemy->Init(at);
         enemy->fsm->SwitchState(States::Idle);
         self->Enlist(enemy);
     }, true);
+}
+
+void GameManager::MarkStartPoint(const glm::vec3& at) {
+    startPoint = at;
+    hasStartPoint = true;
+}
+
+namespace {
+
+float GroundDistance(const glm::vec3& a, const glm::vec3& b) { return glm::distance(glm::vec2(a.x, a.z), glm::vec2(b.x, b.z)); }
+
+// Whether a monster standing at `at` would show on the camera's picture (its middle, a little
+// margin round the edges for its body).
+bool IsInView(const eng::Camera* camera, const glm::vec3& at) {
+    if (!camera) return false;
+    constexpr float kMargin = 0.08f;
+    const glm::vec3 v = camera->WorldToViewportPoint(at + glm::vec3(0.f, 1.f, 0.f));
+    return v.z > 0.f && v.x > -kMargin && v.x < 1.f + kMargin && v.y > -kMargin && v.y < 1.f + kMargin;
+}
+
+}  // namespace
+
+glm::vec3 GameManager::SpawnPoint(int kind) const {
+    const PlayerCtrl* player = playerCtrl.Get();
+    if (!player) return glm::vec3(0.f);
+    const glm::vec3 centre = player->transform()->position();
+    const int own = static_cast<int>(player->monsterType);
+    const auto& rows = JsonConfigData::monsterData;
+    const bool isHunter = kind >= 0 && kind < static_cast<int>(rows.size()) &&
+                          rows[static_cast<std::size_t>(kind)].combatMode == CombatMode::Initiative;
+    const bool isKeptOffStart = kind > own + 2 || (kind > own && isHunter);
+    const eng::Camera* camera = eng::Camera::main();
+
+    glm::vec3 best = centre;
+    int bestRank = -1;
+    float bestDistance = -1.f;
+    int pathsLeft = kSpawnPathChecks;
+    for (int attempt = 0; attempt < kSpawnAttempts; ++attempt) {
+        const glm::vec3 p = CommonManager::GetInstance().GetRandomPointOnNavigationMesh(player->transform(), kSpawnRadius);
+        const float distance = GroundDistance(p, centre);
+        const bool isFarEnough = distance >= kSpawnMinDistance;
+        const bool isOffStart = !isKeptOffStart || !hasStartPoint || GroundDistance(p, startPoint) >= kStartSafeRadius;
+        const bool isHidden = !IsInView(camera, p);
+        int rank = (isFarEnough ? 8 : 0) + (isOffStart ? 2 : 0) + (isHidden ? 1 : 0);
+        // Only a point that keeps the rest is worth a path search: a monster walled in (a
+        // closed building's inside) could never reach the creature.
+        if (rank == 11 && pathsLeft > 0) {
+            --pathsLeft;
+            eng::NavMeshPath path;
+            if (eng::NavMesh::CalculatePath(centre, p, path) && path.status == eng::NavMeshPathStatus::Complete) return p;
+        } else if (rank == 11) {
+            rank += 4;   // no searches left: taken as reachable
+        }
+        if (rank == 15) return p;
+        if (rank > bestRank || (rank == bestRank && distance > bestDistance)) {
+            best = p;
+            bestRank = rank;
+            bestDistance = distance;
+        }
+    }
+    return best;
 }
 
 void GameManager::Enlist(BaseEnemy* enemy) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
@@ -50,11 +51,30 @@ public:
     void IsStopGame(bool isStop);
 
     // One monster under `enemyParent`, of a kind at most two away from the player's own (the
-    // window kept inside the table), idle at a random navigation mesh point near the player.
-    // It arrives through the pool on a later frame and joins `enemys` then.
+    // window kept inside the table), idle at a navigation mesh point near the player chosen by
+    // SpawnPoint. It arrives through the pool on a later frame and joins `enemys` then.
     void CreateEnemy(eng::Transform* enemyParent);
     // Back to the start screen: the spawned world is cleared.
     void BackMain();
+
+    // ---- where new monsters appear
+    static constexpr float kSpawnRadius = 100.f;       // metres around the creature a monster may appear
+    static constexpr float kSpawnMinDistance = 25.f;   // metres on the ground; never nearer the creature
+    // Metres around the game's start point where no monster appears that the creature cannot
+    // yet face: no kind more than two above its own (a newborn's window reaches four above it)
+    // and no hunter above its own kind.
+    static constexpr float kStartSafeRadius = 60.f;
+    static constexpr int kSpawnAttempts = 64;          // points drawn before the best one so far is taken
+    static constexpr int kSpawnPathChecks = 4;         // path searches from the creature per new monster, at most
+
+    // Where the creature stood when the game started; set by the game loop.
+    void MarkStartPoint(const glm::vec3& at);
+    // A navigation mesh point within kSpawnRadius of the creature for a new monster of `kind`:
+    // at least kSpawnMinDistance from it, off the start point's surroundings for a kind it
+    // cannot yet face (see kStartSafeRadius), outside the main camera's view, and joined to the
+    // creature by a path. When the mesh offers no point that keeps all four, the one that keeps
+    // the most (distance first, then the start point, then the view), then the farthest.
+    glm::vec3 SpawnPoint(int kind) const;
 
     // ---- the list of monsters
     // Puts a living monster in `enemys`, once; a dead, dying or destroyed one is left out.
@@ -67,6 +87,8 @@ private:
     void AnnounceCoins();
     void ApplyTimeScale();
     bool hasAnnouncedCoins = false;
+    glm::vec3 startPoint{0.f};
+    bool hasStartPoint = false;
     // Counts the clears of the spawned world: a monster asked for before the last one is
     // dropped when it arrives, so nothing of a cleared game turns up in the next.
     int spawnGeneration = 0;

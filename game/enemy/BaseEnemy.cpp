@@ -19,6 +19,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Screen.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/navigation/NavMeshAgent.h"
@@ -119,6 +120,7 @@ void BaseEnemy::OnEnable() {
     // Also when a spawn area shows its monsters again: they come back at full health.
     isAtk = false;
     hp = maxHp;
+    noticeAgainAt = 0.f;
 }
 
 void BaseEnemy::Update() {
@@ -167,6 +169,7 @@ void BaseEnemy::Init(const glm::vec3& pos) {
     if (auto* collider = GetComponent<eng::Collider>()) collider->SetEnabled(false);
     if (navAgent) navAgent->SetEnabled(true);
     hp = maxHp;
+    noticeAgainAt = 0.f;
     AttachAnimEvent();
     dieRoutine = {};
 }
@@ -251,6 +254,10 @@ void BaseEnemy::HideHeadMsg() {
     msgCtrl.Reset();
 }
 
+void BaseEnemy::IgnorePlayerFor(float seconds) { noticeAgainAt = eng::Time::time() + seconds; }
+
+bool BaseEnemy::CanNoticePlayer() const { return eng::Time::time() >= noticeAgainAt; }
+
 void BaseEnemy::UpdateStateShow() {
     if (fsm) states = fsm->currentStateID;
 }
@@ -288,8 +295,10 @@ void BaseEnemy::RemoveBody() {
         manager->gameView->eatBtn) {
         manager->gameView->eatBtn->SetActive(false);
     }
-    // A successor of a kind near the player's takes this one's place under the same parent.
-    manager->CreateEnemy(transform()->parent());
+    // A successor of a kind near the player's takes this one's place under the same parent. An
+    // area monster has none: its area refills itself when it next wakes, and a second
+    // successor from here would belong to nobody's list and never sleep with the area.
+    if (!isAreaMonster) manager->CreateEnemy(transform()->parent());
     eng::Destroy(gameObject());
 }
 

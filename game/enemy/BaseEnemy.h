@@ -59,6 +59,10 @@ public:
     eng::RoutineHandle dieRoutine;
     std::vector<std::string> statesList;
     eng::Ref<BornAreaCtrl> bornArea;                 // the spawn area that made it, set when it arrives
+    // Made by a spawn area: its place is the area's, which refills itself, so its death asks
+    // the game manager for no successor.
+    bool isAreaMonster = false;
+    float noticeAgainAt = 0.f;                       // game time before which a hunter ignores the player
 
     // ---- hooks
     void Awake() override;
@@ -81,6 +85,9 @@ public:
     void HideHeadMsg();
     void UpdateStateShow();
     int GetMonsterLv() const;
+    // A chase given up: the player goes unnoticed for `seconds` of game time.
+    void IgnorePlayerFor(float seconds);
+    bool CanNoticePlayer() const;
     eng::Routine Timer(float time, std::function<void()> callBack);
 
 protected:

@@ -33,7 +33,9 @@ void PatrolState::QuitReason() {
         return;
     }
     if (PlayerDistance() < enemy->alertScope) {
-        if (enemy->combatMode == CombatMode::Initiative && machine->CheckState(States::Chase)) {
+        // A hunter that has just given up a chase leaves the player alone for a while.
+        if (enemy->combatMode == CombatMode::Initiative && machine->CheckState(States::Chase) &&
+            enemy->CanNoticePlayer()) {
             SwitchState(States::Chase);
             return;
         }

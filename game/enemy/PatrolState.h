@@ -1,6 +1,7 @@
 #pragma once
 // Walking to a random point nearby; noticing the player within the alert distance, the enemy
-// flees or chases by its combat mode (a passive one walks on).
+// flees or chases by its combat mode (a passive one walks on, and so does a hunter for a while
+// after it gave up a chase).
 
 #include <glm/vec3.hpp>
 

@@ -2,6 +2,7 @@
 // nothing), the spawn steps and their pace, hidden monsters waiting for the player to come
 // back, the area's monsters within the player's reach, and a dead monster leaving its area.
 
+#include <algorithm>
 #include <ostream>
 #include <vector>
 
@@ -231,6 +232,66 @@ TEST_F(BornAreaTest, StopBornOnAFillingAreaStopsItsSpawning) {
     EXPECT_EQ(LiveCount(area), count);
     RunFor(31.0);
     EXPECT_FALSE(area->isBornOver) << "never full, so nothing was set to clear";
+}
+
+// Twenty game minutes of a game whose monsters keep dying by the damage path the player's bites
+// take, while the creature walks off and back so the areas sleep and wake: the monsters alive
+// never outnumber the loop's own and the areas' own, and left alone every place fills again.
+TEST_F(BornAreaTest, LiveMonstersStayWithinTheLoopsAndTheAreasNumbersThroughTwentyMinutesOfKills) {
+    Player().maxHP = 1000000000;
+    Player().HP = 1000000000;
+    eng::GameObject* loopList = eng::GameObject::Create("enemyList");
+    loopList->transform()->SetParent(gameLoop->transform());
+    gameLoop->enemyList = loopList->transform();
+    gameLoop->maxEnemyCount = 30;
+    gameLoop->moistrueTime = 1000.f;
+    gameLoop->hungryTime = 1000.f;
+    BornAreaCtrl* west = MakeArea({-20.f, 0.f, 25.f}, 5, {tarsuvo_test::kFuzhu, tarsuvo_test::kDaXie});
+    BornAreaCtrl* east = MakeArea({20.f, 0.f, 25.f}, 4);
+    constexpr int kBound = 30 + 5 + 4;
+    const glm::vec3 nearAreas(0.f, 0.f, 0.f), farFromAreas(0.f, 0.f, -40.f);
+    PlaceAt(nearAreas);
+    gameLoop->StartGame();
+
+    const auto isLive = [](const BaseEnemy* e) { return e->hp > 0 && e->states != States::Die; };
+    const auto liveIn = [&](const eng::Transform* parent) {
+        int n = 0;
+        world.ForEachObject([&](eng::GameObject* go) {
+            const BaseEnemy* e = go->GetComponent<BaseEnemy>();
+            const bool isUnder = parent == nullptr || go->transform()->parent() == parent;
+            n += e && !go->isDestroyScheduled() && isUnder && isLive(e);
+        });
+        return n;
+    };
+    int most = 0, kills = 0;
+    for (int second = 0; second < 20 * 60; ++second) {
+        PlaceAt((second / 120) % 2 == 0 ? nearAreas : farFromAreas);
+        if (second % 5 == 0) {
+            // Area monsters and loop monsters by turns, whichever stand shown.
+            const bool wantsAreaMonster = kills % 2 == 0;
+            BaseEnemy* victim = nullptr;
+            for (const auto& e : GameManager::GetInstance()->enemys) {
+                if (!e || !isLive(e.Get()) || !e->gameObject()->activeInHierarchy()) continue;
+                if (!victim || e->isAreaMonster == wantsAreaMonster) victim = e.Get();
+                if (e->isAreaMonster == wantsAreaMonster) break;
+            }
+            if (victim) {
+                victim->GetHit(-victim->maxHp);
+                ++kills;
+            }
+        }
+        RunFor(1.0);
+        most = std::max(most, liveIn(nullptr));
+    }
+    EXPECT_LE(most, kBound);
+    EXPECT_GT(kills, 200);
+
+    PlaceAt(nearAreas);
+    RunFor(65.0);
+    EXPECT_EQ(liveIn(nullptr), kBound);
+    EXPECT_EQ(liveIn(gameLoop->enemyList.Get()), 30);
+    EXPECT_EQ(LiveCount(west), 5);
+    EXPECT_EQ(LiveCount(east), 4);
 }
 
 }  // namespace

@@ -49,6 +49,7 @@
 #include "game/core/BossArenaTrigger.h"
 #include "game/core/BossDoorCtrl.h"
 #include "game/core/GameCtrl.h"
+#include "game/core/GameManager.h"
 #include "game/player/CameraControls.h"
 #include "game/player/PlayerCtrl.h"
 #include "game/player/PropCtrl.h"
@@ -285,6 +286,72 @@ TEST_F(ContentGameSceneTest, NavigationMeshCoversTheLandAndNothingElse) {
         eng::NavMeshHit hit;
         ASSERT_TRUE(eng::NavMesh::SamplePosition(at, 3.f, hit)) << born->gameObject()->name << " stands off the mesh";
         EXPECT_NEAR(hit.position.y, Ground(hit.position.x, hit.position.z), 0.5f);
+    }
+}
+
+// The land ends at the rim, 12 m inside the map's border, except where the corner arenas reach
+// past it: the baked mesh stops there, the loop's monsters appear where they can walk to the
+// creature, and the creature walking out is held inside.
+TEST_F(ContentGameSceneTest, TheLandEndsAtTheRimForTheCreatureAndTheMonstersAlike) {
+    constexpr float kRim = kMapHalf - 12.f;
+    constexpr float kArenaOuterHalf = 17.2f;
+    std::vector<glm::vec3> arenas;
+    for (BossDoorCtrl* doors : All<BossDoorCtrl>()) arenas.push_back(doors->transform()->position());
+    ASSERT_EQ(arenas.size(), 4u);
+    const auto isInside = [&](const glm::vec3& p, float margin) {
+        if (std::max(std::abs(p.x), std::abs(p.z)) <= kRim + margin) return true;
+        return std::any_of(arenas.begin(), arenas.end(), [&](const glm::vec3& a) {
+            return std::max(std::abs(p.x - a.x), std::abs(p.z - a.z)) <= kArenaOuterHalf + margin;
+        });
+    };
+
+    const eng::NavMeshTriangulation mesh = eng::NavMesh::CalculateTriangulation();
+    ASSERT_GE(mesh.indices.size(), 3u);
+    int outside = 0;
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        const glm::vec3 centroid = (mesh.vertices[static_cast<std::size_t>(mesh.indices[i])] +
+                                    mesh.vertices[static_cast<std::size_t>(mesh.indices[i + 1])] +
+                                    mesh.vertices[static_cast<std::size_t>(mesh.indices[i + 2])]) / 3.f;
+        if (!isInside(centroid, 0.f)) {
+            ++outside;
+            ADD_FAILURE() << "walkable past the rim at (" << centroid.x << ", " << centroid.z << ")";
+        }
+    }
+    EXPECT_EQ(outside, 0);
+
+    // Where the game loop puts a monster, it can walk to the newborn at the start.
+    PlayerCtrl* creature = GameManager::GetInstance()->playerCtrl.Get();
+    ASSERT_NE(creature, nullptr);
+    const glm::vec3 start = PlayerStart();
+    eng::NavMeshPath path;
+    int cutOff = 0;
+    for (int i = 0; i < 200; ++i) {
+        const glm::vec3 at = GameManager::GetInstance()->SpawnPoint(i % 12);
+        ASSERT_TRUE(eng::NavMesh::CalculatePath(start, at, path));
+        if (path.status != eng::NavMeshPathStatus::Complete) {
+            ++cutOff;
+            ADD_FAILURE() << "a monster at (" << at.x << ", " << at.y << ", " << at.z << ") could never reach the creature";
+        }
+    }
+    EXPECT_EQ(cutOff, 0);
+
+    // The creature pushed straight out from well inside stops at the rim.
+    eng::GameObject* player = Find("Player");
+    auto* body = player->GetComponent<eng::CharacterController>();
+    ASSERT_NE(body, nullptr);
+    struct Walk {
+        float x, z, dx, dz;
+    };
+    for (const Walk& w : {Walk{0.f, 70.f, 0.f, 1.f}, Walk{-40.f, 70.f, 0.f, 1.f}, Walk{30.f, -70.f, 0.f, -1.f},
+                          Walk{-50.f, -70.f, 0.f, -1.f}, Walk{70.f, 20.f, 1.f, 0.f}, Walk{70.f, -45.f, 1.f, 0.f},
+                          Walk{-70.f, 30.f, -1.f, 0.f}, Walk{-70.f, -10.f, -1.f, 0.f}, Walk{60.f, 60.f, 0.7f, 0.7f}}) {
+        player->transform()->SetPosition(glm::vec3(w.x, Ground(w.x, w.z) + 0.1f, w.z));
+        for (int i = 0; i < 600; ++i) {
+            body->Move(glm::vec3(w.dx, 0.f, w.dz) * 0.1f + glm::vec3(0.f, -0.2f, 0.f));
+        }
+        const glm::vec3 at = player->transform()->position();
+        EXPECT_TRUE(isInside(at, 0.5f)) << "walking out from (" << w.x << ", " << w.z << ") reached (" << at.x << ", "
+                                        << at.z << ")";
     }
 }
 

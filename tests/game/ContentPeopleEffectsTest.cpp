@@ -294,12 +294,15 @@ TEST_F(ContentPeopleTest, AttackClipsEndWhereTheAttackStatesExpect) {
     struct Case {
         const char* path;
         std::vector<std::string> after;   // the states the animator passes through after "Atk"
+        float alertScope = 0.f;           // never initialised from its row: as good as blind
     };
-    for (const Case& c : {Case{"Prefabs/Monster/NPC_Gun", {"Atk_1", "Idle"}}, Case{"Prefabs/Monster/NPC_Melee", {"Run"}},
+    // The melee man's chase must last with the player 25 m off: an alert distance whose leash holds it.
+    for (const Case& c : {Case{"Prefabs/Monster/NPC_Gun", {"Atk_1", "Idle"}}, Case{"Prefabs/Monster/NPC_Melee", {"Run"}, 100.f},
                           Case{"Prefabs/Monster/NPC_Normal", {"Idle"}}}) {
         SCOPED_TRACE(c.path);
         eng::GameObject* go = Make(c.path);
         ASSERT_TRUE(go);
+        go->GetComponent<BaseEnemy>()->alertScope = c.alertScope;
         Frame();
         auto* animator = go->transform()->GetChild(0)->gameObject()->GetComponent<eng::Animator>();
         animator->Play("Atk", 0, 0.f);

@@ -18,6 +18,7 @@
 #include "game/core/GameEnumNames.h"
 #include "game/enemy/AtkState.h"
 #include "game/enemy/BaseState.h"
+#include "game/enemy/ChaseState.h"
 #include "game/enemy/IdleState.h"
 #include "game/enemy/MeleeEnemy.h"
 #include "game/enemy/Monster.h"
@@ -352,7 +353,7 @@ TEST_F(EnemyStatesTest, AChaseRunsAfterThePlayerAndAttacksWithinReach) {
     EXPECT_FLOAT_EQ(enemy->navAgent->stoppingDistance, 2.f);
     EXPECT_EQ(Heading(enemy->animator.Get(), {"Run", "Idle"}), "Run");
 
-    // The player moves off sideways: the chase follows it, never giving up for distance.
+    // The player moves off sideways, well within the leash: the chase follows it.
     RunFor(0.5);
     PlaceAt(glm::vec3(12.f, 0.f, 7.f));
     RunFor(0.5);
@@ -448,6 +449,59 @@ TEST_F(EnemyStatesTest, AnAttackOnAPlayerOutOfAlertRangeGivesUp) {
     // The step went on after the switch: the enemy still turned towards the player.
     EXPECT_LT(AngleToPlayer(enemy), 179.f);
 }
+
+// ---- the leash: a chase is given up
+
+struct LeashCase {
+    const char* name;
+    glm::vec3 enemyAt, playerAt;   // the floor ends at z = 40: a player beyond it stands where no path leads
+    double chasingAt;              // game seconds into the chase when it is still on
+    double givenUpBy;              // ... and by when it is over; negative: it never is within the run
+    friend void PrintTo(const LeashCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class EnemyLeashTest : public EnemyStatesTest, public testing::WithParamInterface<LeashCase> {};
+
+TEST_P(EnemyLeashTest, AChaseEndsBeyondTheLeashOrAfterTwentySecondsOutOfReach) {
+    const LeashCase& c = GetParam();
+    Monster* enemy = Spawn<Monster>(kFuzhu, c.enemyAt);
+    ASSERT_NE(enemy, nullptr);
+    PlaceAt(c.playerAt);
+    enemy->fsm->SwitchState(States::Chase);
+    const auto isEngaged = [enemy] { return enemy->states == States::Chase || enemy->states == States::Atk; };
+    const double start = world.clock().time();
+    const double end = start + (c.givenUpBy >= 0.0 ? c.givenUpBy : 30.0);
+    bool wasChasingAt = isEngaged();
+    while (world.clock().time() < end) {
+        Frame();
+        const double t = world.clock().time() - start;
+        if (t <= c.chasingAt) wasChasingAt = isEngaged();
+        if (c.givenUpBy < 0.0) {
+            ASSERT_TRUE(isEngaged()) << "let go at " << t << " s in " << StatesName(enemy->states);
+        }
+    }
+    EXPECT_TRUE(wasChasingAt) << "given up before " << c.chasingAt << " s";
+    if (c.givenUpBy < 0.0) return;
+    EXPECT_TRUE(enemy->states == States::Patrol || enemy->states == States::Idle) << StatesName(enemy->states);
+
+    // Given up, the hunter leaves the player alone for the cool-down, even close by.
+    const double gaveUp = world.clock().time();
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            PlaceAtDistance(enemy, 5.f);   // the player follows its walks
+            return enemy->states == States::Chase;
+        },
+        ChaseState::kNoticeCoolDown + 4.0));
+    EXPECT_GE(world.clock().time() - gaveUp, ChaseState::kNoticeCoolDown - 0.5);
+}
+
+// The fixture's rows: reach 2, alert 8, so the leash is 20 m.
+INSTANTIATE_TEST_SUITE_P(
+    Leash, EnemyLeashTest,
+    testing::Values(LeashCase{"FartherThanTheLeash", {0.f, 0.f, 0.f}, {0.f, 0.f, 20.5f}, 0.0, 0.1},
+                    LeashCase{"StandingWhereNoPathLeads", {0.f, 0.f, 30.f}, {0.f, 0.f, 45.5f}, 19.8, 20.3},
+                    LeashCase{"InReachTheFightGoesOn", {0.f, 0.f, 0.f}, {0.f, 0.f, 1.f}, 30.0, -1.0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct HurtCase {
     const char* name;

@@ -5,6 +5,7 @@
 // "begin" command starting the loop.
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <ostream>
 #include <set>
@@ -12,6 +13,8 @@
 #include <tuple>
 #include <vector>
 
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -448,6 +451,73 @@ TEST_F(GameCtrlTest, AKilledMonstersReplacementComesSixtySecondsOfRealTimeLaterU
     EXPECT_EQ(successor->hp, successor->maxHp);
     EXPECT_LE(static_cast<int>(successor->monsterType), 4) << "a kind near the player's kind 0";
     EXPECT_TRUE(Spawned().empty()) << "nothing joins the loop's own list";
+}
+
+// ---- where monsters appear
+
+// The ground-plane distance between two points.
+float Flat(const glm::vec3& a, const glm::vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+TEST_F(GameCtrlTest, MonstersAndTheirSuccessorsAppearFarFromTheCreatureAndOutOfTheCamerasView) {
+    // The creature stands at the floor's southern edge; the camera beside it looks east along
+    // the edge, so the view and the creature's surroundings both cover part of the floor.
+    const glm::vec3 creature = playerObject->transform()->position();
+    cameraObject->transform()->SetPosition(creature + glm::vec3(0.f, 1.f, 0.f));
+    cameraObject->transform()->SetRotation(glm::angleAxis(glm::radians(90.f), glm::vec3(0.f, 1.f, 0.f)));
+    const auto appeared = [&](const glm::vec3& at) {
+        EXPECT_GE(Flat(at, creature), GameManager::kSpawnMinDistance - 0.05f) << "at " << at.x << ", " << at.z;
+        const glm::vec3 to = glm::normalize(glm::vec3(at.x - creature.x, 0.f, at.z - creature.z));
+        // The view reaches about 46 degrees to either side of east.
+        EXPECT_GT(glm::degrees(std::acos(glm::dot(to, glm::vec3(1.f, 0.f, 0.f)))), 46.f) << "at " << at.x << ", " << at.z;
+    };
+
+    constexpr int kCount = 30;
+    for (int i = 0; i < kCount; ++i) GameManager::GetInstance()->CreateEnemy(enemyParent);
+    ASSERT_TRUE(RunUntil([&] { return Spawned().size() == kCount; }));
+    // Frozen where they appeared: the bodies' stay and the successors run on through a pause.
+    GameManager::GetInstance()->SetGameState(GameState::Stop);
+    std::vector<eng::Ref<BaseEnemy>> first;
+    for (BaseEnemy* enemy : Spawned()) {
+        appeared(enemy->transform()->position());
+        first.emplace_back(enemy);
+    }
+
+    constexpr int kKilled = 6;
+    for (int i = 0; i < kKilled; ++i) first[static_cast<std::size_t>(i)]->GetHit(-first[static_cast<std::size_t>(i)]->maxHp);
+    RunFor(60.5);
+    ASSERT_TRUE(RunUntil([&] { return Spawned().size() == kCount; }, 1.0));
+    int successors = 0;
+    for (const BaseEnemy* enemy : Spawned()) {
+        // A removed body's handle reads empty, whatever object takes its memory.
+        if (std::any_of(first.begin(), first.end(), [enemy](const eng::Ref<BaseEnemy>& e) { return e.Get() == enemy; })) {
+            continue;
+        }
+        ++successors;
+        appeared(enemy->transform()->position());
+    }
+    EXPECT_EQ(successors, kKilled);
+}
+
+TEST_F(GameCtrlTest, WhatANewbornCannotFaceStaysAwayFromItsStartPoint) {
+    // Every row of the fixture's table hunts: for a kind-0 creature every kind above its own is
+    // kept off the start point's surroundings, kind 0 may come as near as the distance rule lets it.
+    const glm::vec3 start = playerObject->transform()->position();
+    GameManager::GetInstance()->MarkStartPoint(start);
+    constexpr int kCount = 40;
+    for (int i = 0; i < kCount; ++i) GameManager::GetInstance()->CreateEnemy(enemyParent);
+    ASSERT_TRUE(RunUntil([&] { return Spawned().size() == kCount; }));
+    int nearKindZero = 0, stronger = 0;
+    for (const BaseEnemy* enemy : Spawned()) {
+        const float d = Flat(enemy->transform()->position(), start);
+        if (enemy->monsterType == MonsterType::Fuzhu) {
+            nearKindZero += d < GameManager::kStartSafeRadius;
+            continue;
+        }
+        ++stronger;
+        EXPECT_GE(d, GameManager::kStartSafeRadius - 0.05f) << "kind " << static_cast<int>(enemy->monsterType);
+    }
+    EXPECT_GT(stronger, 20);
+    EXPECT_GT(nearKindZero, 0) << "the newborn's own kind is not kept away";
 }
 
 // ---- the QA start

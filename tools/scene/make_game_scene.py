@@ -9,7 +9,10 @@
 # orthographic camera, for the map picture and for looking at the layout.
 # Run it again after any change and commit what it writes; the output is deterministic.
 #
-# The map is 200 m across, centred on the origin (x and z from -100 to 100, north is +z).
+# The map is 200 m across, centred on the origin (x and z from -100 to 100, north is +z). The
+# land the creature and the monsters share ends at the rim, 12 m inside the map's border (the
+# boss arenas in the corners reach past it): there the ground rises as a cliff too steep to walk
+# or to bake, a wall keeps everything in, and pines and boulders on the slope hide the end.
 # The player starts in the middle of a meadow; paths lead from there to two villages and two
 # camps (people) and on to four walled boss arenas in the corners; creature areas lie in the
 # wilds between them; a lake and a pond, groves of berry bushes, palms with coconuts by the
@@ -29,6 +32,9 @@ ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
 HALF = 100.0            # the map runs from -HALF to HALF on x and z
 CELL = 2.0              # metres between terrain samples
 SAMPLES = int(2 * HALF / CELL) + 1
+
+RIM = HALF - 12.0       # the open land runs from -RIM to RIM on x and z, the arenas beyond it
+CLIFF_SLOPE = 1.4       # metres the ground climbs per metre past the rim: steeper than 45 degrees
 
 PLAYER_START = (0.0, -8.0)
 VISIBLE_DIS = 40.0
@@ -62,6 +68,21 @@ BOSSES = [
     {"name": "BossArena_DanKnag", "centre": (-80.0, -80.0), "kind": "B_DanKnag", "color": (0.42, 0.30, 0.58)},
     {"name": "BossArena_YingZhao", "centre": (80.0, -80.0), "kind": "YingZhao", "color": (0.72, 0.58, 0.22)},
 ]
+
+
+def arena_outer_half():
+    return ARENA_HALF + ARENA_WALL
+
+
+def outside_distance(x, z):
+    """Metres (on the ground plane) from (x, z) to the land inside the rim and the arenas; 0 inside."""
+    def box(cx, cz, half):
+        dx, dz = max(0.0, abs(x - cx) - half), max(0.0, abs(z - cz) - half)
+        return math.hypot(dx, dz)
+    best = box(0.0, 0.0, RIM)
+    for b in BOSSES:
+        best = min(best, box(b["centre"][0], b["centre"][1], arena_outer_half()))
+    return best
 
 
 def gate_of(boss):
@@ -249,7 +270,8 @@ def terrain_height(x, z):
             bank = smoothstep(1.0, 0.82, e)
             bowl = 1.0 - e * e
             h = min(h, -water["depth"] * (0.55 * bank + 0.45 * bowl) - 0.2 * bank)
-    return h
+    # past the rim the cliff, after the flattening: behind the arenas too, nothing is walkable
+    return h + CLIFF_SLOPE * outside_distance(x, z)
 
 
 def build_heights():
@@ -741,7 +763,8 @@ class Placer:
         self.taken = []   # (x, z, radius)
 
     def is_free(self, x, z, r, path_clear=2.0):
-        if max(abs(x), abs(z)) > HALF - 3.0:
+        # clear of the rim's wall, so nothing makes a pocket against it
+        if max(abs(x), abs(z)) > RIM - 1.5 - r:
             return False
         if path_dist((x, z)) < PATH_WIDTH * 0.5 + path_clear + r:
             return False
@@ -768,7 +791,7 @@ class Placer:
         self.taken.append((x, z, r))
 
 
-def pine(name, x, z, rng):
+def pine(name, x, z, rng, solid=True):
     y = ground(x, z)
     s = rng.uniform(0.85, 1.35)
     green = (0.16 + rng.uniform(-0.03, 0.03), 0.36 + rng.uniform(-0.05, 0.05), 0.2)
@@ -776,9 +799,9 @@ def pine(name, x, z, rng):
     for q in range(3):
         w = (2.6 - q * 0.6) * s
         kids.append(look("crown_%d" % q, "Cone", green, (0, (2.0 + q * 1.25) * s, 0), (0, q * 40, 0), (w, 2.0 * s, w)))
-    return node(name, (x, y - 0.1, z), (0, rng.uniform(0, 360), 0), None,
-                [{"type": "CapsuleCollider", "isStatic": True, "radius": 0.3 * s, "height": 4.0 * s,
-                  "center": [0, 2.0 * s, 0]}], kids)
+    collider = [{"type": "CapsuleCollider", "isStatic": True, "radius": 0.3 * s, "height": 4.0 * s,
+                 "center": [0, 2.0 * s, 0]}] if solid else None
+    return node(name, (x, y - 0.1, z), (0, rng.uniform(0, 360), 0), None, collider, kids)
 
 
 def broadleaf(name, x, z, rng):
@@ -812,17 +835,17 @@ def palm(name, x, z, rng, with_coconuts=False):
                   "center": [0, 2.2 * s, 0]}], kids)
 
 
-def rock(name, x, z, rng, big=False):
+def rock(name, x, z, rng, big=False, size=None, solid=True):
     y = ground(x, z)
-    s = rng.uniform(1.6, 3.2) if big else rng.uniform(0.6, 1.4)
+    s = size if size is not None else (rng.uniform(1.6, 3.2) if big else rng.uniform(0.6, 1.4))
     grey = 0.48 + rng.uniform(-0.06, 0.06)
     col = (grey, grey * 0.98, grey * 0.93)
     kids = [look("stone", "Box", col, (0, s * 0.3, 0), (rng.uniform(-12, 12), rng.uniform(0, 90), rng.uniform(-12, 12)),
                  (s, s * 0.8, s * 0.9)),
             look("chip", "Box", [c * 0.9 for c in col], (s * 0.35, s * 0.15, s * 0.2), (rng.uniform(0, 40), 30, rng.uniform(0, 40)),
                  (s * 0.6, s * 0.5, s * 0.55))]
-    return node(name, (x, y - 0.15 * s, z), (0, rng.uniform(0, 360), 0), None,
-                [box_collider((s * 0.9, s * 0.9, s * 0.8), (0, s * 0.3, 0))], kids)
+    collider = [box_collider((s * 0.9, s * 0.9, s * 0.8), (0, s * 0.3, 0))] if solid else None
+    return node(name, (x, y - 0.15 * s, z), (0, rng.uniform(0, 360), 0), None, collider, kids)
 
 
 FORESTS = [  # x, z, radius: where trees stand thick
@@ -835,8 +858,7 @@ def forest_density(x, z):
     d = 0.12
     for fx, fz, r in FORESTS:
         d += 0.9 * math.exp(-((x - fx) ** 2 + (z - fz) ** 2) / (r * r))
-    edge = HALF - max(abs(x), abs(z))
-    if edge < 22.0:
+    if RIM - max(abs(x), abs(z)) < 12.0:
         d += 0.35
     return min(1.0, d)
 
@@ -1129,12 +1151,35 @@ def light_objects():
     ]
 
 
-def border_walls():
+def rim_objects(rng):
+    """The end of the land: a wall along the rim between the arenas, whose own walls close the
+    corners, and on the cliff beyond it pines and boulders (looks only: nothing can reach them,
+    and the baked mesh gets no islands on their tops)."""
+    # Each side runs into the side walls of the two arenas at its ends.
+    span = 2 * (BOSSES[1]["centre"][0] - arena_outer_half() + ARENA_WALL)
     walls = []
-    for name, pos, size in (("edge_n", (0, 15, HALF - 1.0), (2 * HALF, 40, 1.0)), ("edge_s", (0, 15, -HALF + 1.0), (2 * HALF, 40, 1.0)),
-                            ("edge_e", (HALF - 1.0, 15, 0), (1.0, 40, 2 * HALF)), ("edge_w", (-HALF + 1.0, 15, 0), (1.0, 40, 2 * HALF))):
+    for name, pos, size in (("edge_n", (0, 15, RIM + 0.5), (span, 40, 1.0)), ("edge_s", (0, 15, -RIM - 0.5), (span, 40, 1.0)),
+                            ("edge_e", (RIM + 0.5, 15, 0), (1.0, 40, span)), ("edge_w", (-RIM - 0.5, 15, 0), (1.0, 40, span))):
         walls.append(invisible_wall(name, pos, size))
-    return node("MapEdge", (0, 0, 0), children=walls)
+    scenery = []
+    pines = boulders = tries = 0
+    while (pines < 120 or boulders < 70) and tries < 40000:
+        tries += 1
+        x, z = rng.uniform(-HALF + 1.0, HALF - 1.0), rng.uniform(-HALF + 1.0, HALF - 1.0)
+        o = outside_distance(x, z)
+        if boulders < 70 and rng.random() < 0.4:
+            size = rng.uniform(2.2, 4.6)
+            # half sunk into the foot of the cliff, the inner face just past the wall
+            if not (1.2 + 0.5 * size < o < 6.0):
+                continue
+            scenery.append(rock("cliff_rock_%d" % boulders, x, z, rng, size=size, solid=False))
+            boulders += 1
+        elif pines < 120:
+            if not (3.0 < o < 11.0):
+                continue
+            scenery.append(pine("cliff_pine_%d" % pines, x, z, rng, solid=False))
+            pines += 1
+    return node("MapEdge", (0, 0, 0), children=walls + scenery)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -1154,7 +1199,7 @@ def build_scene():
          "moistrueTime": 6.0, "hungryTime": 8.0}], children=[node("enemyList")])]
     objects += light_objects()
     objects.append(terrain_object())
-    objects.append(border_walls())
+    objects.append(rim_objects(random.Random("rim")))
     objects.append(water_object("Lake", LAKE))
     objects.append(water_object("Pond", POND))
     objects.append(paths_object())
