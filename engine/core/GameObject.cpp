@@ -98,21 +98,13 @@ GameObject* GameObject::ParentObject() const {
 GameObject* GameObject::Find(std::string_view name) {
     World* world = World::Current();
     if (!world) return nullptr;
-    GameObject* found = nullptr;
-    world->ForEachObject([&](GameObject* go) {
-        if (!found && go->activeInHierarchy_ && go->name == name) found = go;
-    });
-    return found;
+    return world->FindObject([name](const GameObject* go) { return go->activeInHierarchy_ && go->name == name; });
 }
 
 GameObject* GameObject::FindWithTag(std::string_view tag) {
     World* world = World::Current();
     if (!world) return nullptr;
-    GameObject* found = nullptr;
-    world->ForEachObject([&](GameObject* go) {
-        if (!found && go->activeInHierarchy_ && go->tag == tag) found = go;
-    });
-    return found;
+    return world->FindObject([tag](const GameObject* go) { return go->activeInHierarchy_ && go->tag == tag; });
 }
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
