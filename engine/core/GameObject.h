@@ -93,7 +93,9 @@ template <typename T> T* GameObject::AddComponent() {
         UseRectTransform();
         return dynamic_cast<T*>(transform_);
     } else {
-        return static_cast<T*>(AttachComponent(std::make_unique<T>()));
+        auto component = std::make_unique<T>();
+        component->idleHooks_ = Component::IdleHooksOf<T>();
+        return static_cast<T*>(AttachComponent(std::move(component)));
     }
 }
 

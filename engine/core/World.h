@@ -125,7 +125,7 @@ private:
 
     // frame phases
     void RunFixedSteps();
-    template <typename Hook> void ForEachLiveComponent(const char* name, Hook hook);
+    template <typename Hook> void ForEachLiveComponent(const char* name, Component::IdleHook idle, Hook hook);
 
     // routines
     struct RoutineEntry {

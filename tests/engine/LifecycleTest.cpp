@@ -259,5 +259,43 @@ TEST_F(WorldTest, AHookThatDestroysItsObjectDuringDeactivationIsSafe) {
     Frame();
 }
 
+// The world skips the per-frame hooks a type leaves as the base's no-op; every other kind of
+// Update must still be called each frame.
+class CountsUpdates : public Component {
+public:
+    void Update() override { ++updates; }
+    int updates = 0;
+};
+class InheritsItsUpdate : public CountsUpdates {};
+class CallsTheBaseUpdate : public Component {
+public:
+    void Update() override {
+        ++updates;
+        Component::Update();
+    }
+    int updates = 0;
+};
+class HasNoFrameHooks : public Component {
+public:
+    void Start() override {}
+};
+
+TEST(IdleHooks, OnlyHooksNoClassOfTheTypeDeclaresAreIdle) {
+    constexpr auto kAll = Component::kIdleUpdate | Component::kIdleLateUpdate | Component::kIdleFixedUpdate;
+    EXPECT_EQ(Component::IdleHooksOf<HasNoFrameHooks>(), kAll);
+    EXPECT_EQ(Component::IdleHooksOf<InheritsItsUpdate>(), Component::kIdleLateUpdate | Component::kIdleFixedUpdate);
+    EXPECT_EQ(Component::IdleHooksOf<CallsTheBaseUpdate>(), Component::kIdleLateUpdate | Component::kIdleFixedUpdate);
+    EXPECT_EQ(Component::IdleHooksOf<Recorder>(), 0);
+}
+
+TEST_F(WorldTest, AnUpdateFromABaseClassOrCallingTheBaseRunsEveryFrame) {
+    auto* inherited = GameObject::Create("a")->AddComponent<InheritsItsUpdate>();
+    auto* callsBase = GameObject::Create("b")->AddComponent<CallsTheBaseUpdate>();
+    GameObject::Create("c")->AddComponent<HasNoFrameHooks>();
+    Frames(3);
+    EXPECT_EQ(inherited->updates, 3);
+    EXPECT_EQ(callsBase->updates, 3);
+}
+
 }  // namespace
 }  // namespace eng::test
