@@ -46,6 +46,7 @@ void GameObject::UseRectTransform() {
     }
     transform_ = rect.get();
     components_[0] = std::move(rect);
+    ForgetFoundComponents();
     transform_->MarkDirty();
 }
 
@@ -63,6 +64,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->gameObject_ = this;
     components_.push_back(std::move(component));
+    ForgetFoundComponents();
     if (world) {
         world->RegisterComponent(c);
         if (!pendingAwake_) world->UpdateEnableState(c);

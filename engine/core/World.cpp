@@ -269,6 +269,7 @@ void World::DestroyObjectNow(GameObject* go) {
             Component* c = o->components_[i].get();
             if (c->destroyed_) continue;
             c->destroyed_ = true;
+            o->ForgetFoundComponents();
             if (c->awoken_) Guarded(c, "OnDestroy", [c] { c->OnDestroy(); });
         }
     });
@@ -287,12 +288,14 @@ void World::DestroyComponentNow(Component* c) {
         Guarded(c, "OnDisable", [c] { c->OnDisable(); });
     }
     c->destroyed_ = true;
+    c->gameObject_->ForgetFoundComponents();
     if (c->awoken_) Guarded(c, "OnDestroy", [c] { c->OnDestroy(); });
     if (!ObjectTable::Resolve(c->id())) return;  // its object went with it
     ReleaseComponentSlot(c);
     auto& list = c->gameObject_->components_;
     auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
     if (it != list.end()) list.erase(it);
+    c->gameObject_->ForgetFoundComponents();
 }
 
 void World::ReleaseComponentSlot(Component* c) {

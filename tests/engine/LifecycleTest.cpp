@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/RectTransform.h"
 #include "engine/core/Registry.h"
 #include "tests/engine/WorldTestSupport.h"
 
@@ -295,6 +296,29 @@ TEST_F(WorldTest, AnUpdateFromABaseClassOrCallingTheBaseRunsEveryFrame) {
     Frames(3);
     EXPECT_EQ(inherited->updates, 3);
     EXPECT_EQ(callsBase->updates, 3);
+}
+
+// GetComponent remembers its answers per object; adding or destroying any component must make
+// it look again, a remembered "none" included.
+TEST_F(WorldTest, GetComponentFollowsAddsAndDestroysAfterBeingAsked) {
+    GameObject* go = GameObject::Create("a");
+    auto* first = go->AddComponent<CountsUpdates>();
+    EXPECT_EQ(go->GetComponent<CountsUpdates>(), first);
+    EXPECT_EQ(go->GetComponent<InheritsItsUpdate>(), nullptr);
+
+    auto* second = go->AddComponent<InheritsItsUpdate>();
+    EXPECT_EQ(go->GetComponent<InheritsItsUpdate>(), second);
+    EXPECT_EQ(go->GetComponent<CountsUpdates>(), first) << "the first of the type still comes first";
+
+    DestroyImmediate(first);
+    EXPECT_EQ(go->GetComponent<CountsUpdates>(), second);
+    Destroy(second);
+    EXPECT_EQ(go->GetComponent<CountsUpdates>(), second) << "a deferred destroy keeps it until the frame ends";
+    Frame();
+    EXPECT_EQ(go->GetComponent<CountsUpdates>(), nullptr);
+    EXPECT_EQ(go->GetComponent<RectTransform>(), nullptr);
+    go->AddComponent<RectTransform>();
+    EXPECT_EQ(go->GetComponent<RectTransform>(), go->transform());
 }
 
 }  // namespace
