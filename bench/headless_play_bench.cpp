@@ -1,11 +1,12 @@
 // The real game, headless, as a playing bot drives it through the QA port: the application boots
 // the shipped content (loading screen, start screen), the bot taps "newGameBtn" and "startBtn"
 // as a player would, and then plays for the benchmark's argument in seconds of game time: every
-// quarter of a second it steps the game and asks for the "player", the "enemies", the open
-// "state" and the open "views", and every few seconds it turns the joystick to a new heading, so
+// quarter of a second it steps the game and asks for the "player", the "enemies", the "state"
+// and the open "views", and every few seconds it turns the joystick to a new heading, so
 // the creature roams the map among the spawn loop's and the spawn areas' monsters. A level-up's
 // cards are tapped through (the first card, then the summary's close button) as a player would.
-//   BM_HeadlessPlay/S   S = seconds of game time played after the start
+//   BM_HeadlessPlay/S   S = seconds of game time played after the start: 120, and 600 for a
+//                       longer game with more of the spawn areas awake
 // Each frame is one World::Tick at 60 frames a second, timed one by one in the main thread's CPU
 // time, so that other work on a shared core does not count (the loader's worker is waited for
 // outside the timing, as "step" does). Reported:
@@ -253,7 +254,7 @@ void BM_HeadlessPlay(benchmark::State& state) {
     state.counters["player_alive"] = isAlive ? 1.0 : 0.0;
 }
 
-BENCHMARK(BM_HeadlessPlay)->Arg(120)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_HeadlessPlay)->Arg(120)->Arg(600)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 

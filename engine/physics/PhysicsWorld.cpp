@@ -232,6 +232,8 @@ void PhysicsWorld::WriteBackDynamicBodies() {
         t.SetPositionAndRotation(origin - rotation * (t.lossyScale() * c->center + b.builtScale * b.shape.offset), rotation);
         b.placedMatrix = t.localToWorldMatrix();
         b.placedCenter = c->center;
+        c->placedStamp_ = t.changeStamp();
+        c->placedCenter_ = c->center;
     }
 }
 
@@ -303,6 +305,7 @@ void PhysicsWorld::Build(Collider& c) {
     }
     if (b.object && b.object->getBroadphaseHandle()) bullet_->world.removeCollisionObject(b.object.get());
     b.object.reset();
+    c.placedStamp_ = ~0ull;
 
     const glm::vec3 scale = AbsScale(*c.transform());
     const Collider::ShapeParameters parameters = c.shapeParameters();
@@ -343,6 +346,8 @@ void PhysicsWorld::Build(Collider& c) {
     bullet_->SetPose(*b.object, ShapePose(c, b));
     b.placedMatrix = c.transform()->localToWorldMatrix();
     b.placedCenter = c.center;
+    c.placedStamp_ = c.transform()->changeStamp();
+    c.placedCenter_ = c.center;
 
     constexpr int kAll = btBroadphaseProxy::AllFilter;
     if (btRigidBody* body = b.rigidBody()) {
@@ -357,11 +362,16 @@ void PhysicsWorld::Build(Collider& c) {
 }
 
 bool PhysicsWorld::Place(Collider& c) {
+    const Transform& t = *c.transform();
+    if (t.changeStamp() == c.placedStamp_ && c.center == c.placedCenter_) return true;
     ColliderBody& b = *c.body_;
     if (!b.object) return true;
-    const Transform& t = *c.transform();
     const glm::mat4& m = t.localToWorldMatrix();
-    if (m == b.placedMatrix && c.center == b.placedCenter) return true;
+    if (m == b.placedMatrix && c.center == b.placedCenter) {
+        c.placedStamp_ = t.changeStamp();
+        c.placedCenter_ = c.center;
+        return true;
+    }
     if (AbsScale(t) != b.builtScale) return false;
     const btTransform pose = ShapePose(c, b);
     bullet_->SetPose(*b.object, pose);
@@ -372,6 +382,8 @@ bool PhysicsWorld::Place(Collider& c) {
     bullet_->world.updateSingleAabb(b.object.get());
     b.placedMatrix = m;
     b.placedCenter = c.center;
+    c.placedStamp_ = t.changeStamp();
+    c.placedCenter_ = c.center;
     return true;
 }
 
