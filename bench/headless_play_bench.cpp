@@ -19,8 +19,8 @@
 //   monsters                                       enemy objects in the world at the end
 //   level_ups                                      level-ups tapped through on the way
 //   player_alive                                   1 when the creature lived through the run
-// The creature's health is raised after the start so that the run measures play, not the
-// result screen; nothing else of the game is touched. Run it pinned to one core:
+// The creature's health is raised after the start and after each level-up so that the run
+// measures play, not the result screen; nothing else of the game is touched. Run it pinned to one core:
 //   taskset -c 6 build/bench/headless_play_bench
 
 #include <algorithm>
@@ -47,6 +47,7 @@
 #include "game/core/DataManager.h"
 #include "game/core/GameAutomation.h"
 #include "game/core/GameLifecycle.h"
+#include "game/framework/SingletonResets.h"
 #include "game/ui/SaveFailureNotice.h"
 
 namespace {
@@ -105,6 +106,8 @@ public:
     ~HeadlessGame() {
         app_.reset();
         eng::Application::SetBootHook({});
+        // The game binary runs one game a process; the next game here starts from fresh managers.
+        SingletonResets::ResetAllForTests();
         std::error_code ec;
         fs::remove_all(dataDir_, ec);
     }
@@ -193,9 +196,13 @@ void BM_HeadlessPlay(benchmark::State& state) {
         state.SkipWithError("the game did not reach play through its start screens");
         return;
     }
-    PlayerData& me = DataManager::GetInstance().gameData.playerData;
-    me.maxHP = 10000000;
-    me.HP = me.maxHP;
+    // A level-up sets the creature's health anew, so it is raised again after each.
+    const auto raiseHealth = [] {
+        PlayerData& me = DataManager::GetInstance().gameData.playerData;
+        me.maxHP = 10000000;
+        me.HP = me.maxHP;
+    };
+    raiseHealth();
 
     std::vector<double> frames, enemies, player;
     std::size_t monsters = 0;
@@ -230,6 +237,7 @@ void BM_HeadlessPlay(benchmark::State& state) {
                     return;
                 }
                 ++levelUps;
+                raiseHealth();
             }
             if (!isAlive) break;
         }
