@@ -173,6 +173,17 @@ int Application::Run() {
     return exitCode;
 }
 
+bool Application::Start() {
+    if (world_) {
+        Log::Error("App", "Start: the application is already running; create a new Application for a new run");
+        return false;
+    }
+    isQuitRequested_ = false;
+    failMessage_.clear();
+    failExitCode_ = 0;
+    return Boot() && failMessage_.empty();
+}
+
 bool Application::Boot() {
     seed_ = options_.seed.value_or(SeedFromClock());
     Random::Seed(seed_);

@@ -51,6 +51,11 @@ public:
 
     // Runs until the game ends; returns the process's exit code.
     int Run();
+    // Boots as Run does (seed, store, asset roots, world, boot hook, first scene) and runs no
+    // loop: a driver in the same process then steps the game through Automation::Commands(),
+    // as the benchmarks of the whole game do. False when the run cannot start. The destructor
+    // ends the run as Run's end would.
+    bool Start();
     // Ends the run once the current frame or command is done (its answer still goes out).
     static void Quit();
     // Ends the run because the game cannot go on (its configuration is unreadable, say): the

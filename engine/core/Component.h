@@ -8,12 +8,16 @@
 //   OnDisable   each time it stops being active and enabled (also before OnDestroy)
 //   OnDestroy   once, when it is destroyed
 // Exceptions thrown out of a hook are caught, logged and the frame goes on.
+// A type that leaves Update, LateUpdate or FixedUpdate as the no-op below is not called for it
+// at all (the world skips it), when it was created as its own type: AddComponent<T> or by name.
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -79,9 +83,17 @@ public:
     // The registered type name (for logs and prefabs); "Component" when unregistered.
     std::string_view typeName() const;
 
+    // ---- the per-frame hooks a type leaves as the base's no-op
+    enum IdleHook : std::uint8_t { kIdleUpdate = 1, kIdleLateUpdate = 2, kIdleFixedUpdate = 4 };
+    // Decided from the declarations alone: a hook counts as idle when no class between T and
+    // Component declares it, so any override (even one that calls a base) keeps it called.
+    template <typename T> static constexpr std::uint8_t IdleHooksOf();
+    bool isHookIdle(IdleHook hook) const { return (idleHooks_ & hook) != 0; }
+
 private:
     friend class GameObject;
     friend class World;
+    friend class ComponentRegistry;
 
     struct MethodKey {
         std::type_index type = typeid(void);
@@ -112,7 +124,31 @@ private:
     bool startQueued_ = false;
     bool enableCalled_ = false;           // OnEnable ran without a matching OnDisable
     bool destroyed_ = false;              // OnDestroy has run
+    std::uint8_t idleHooks_ = 0;          // IdleHook bits; 0 (call every hook) unless known
 };
+
+namespace detail {
+// &T::Update names Component::Update exactly when no class of T's line declares Update; an
+// overloaded or hidden name makes the expression ill-formed, and the hook counts as used.
+template <typename T> constexpr bool KeepsBaseUpdate() {
+    if constexpr (requires { &T::Update; }) return std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+    else return false;
+}
+template <typename T> constexpr bool KeepsBaseLateUpdate() {
+    if constexpr (requires { &T::LateUpdate; }) return std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+    else return false;
+}
+template <typename T> constexpr bool KeepsBaseFixedUpdate() {
+    if constexpr (requires { &T::FixedUpdate; }) return std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+    else return false;
+}
+}  // namespace detail
+
+template <typename T> constexpr std::uint8_t Component::IdleHooksOf() {
+    return static_cast<std::uint8_t>((detail::KeepsBaseUpdate<T>() ? kIdleUpdate : 0) |
+                                     (detail::KeepsBaseLateUpdate<T>() ? kIdleLateUpdate : 0) |
+                                     (detail::KeepsBaseFixedUpdate<T>() ? kIdleFixedUpdate : 0));
+}
 
 }  // namespace eng
 

@@ -46,6 +46,7 @@ void GameObject::UseRectTransform() {
     }
     transform_ = rect.get();
     components_[0] = std::move(rect);
+    ForgetFoundComponents();
     transform_->MarkDirty();
 }
 
@@ -63,6 +64,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->gameObject_ = this;
     components_.push_back(std::move(component));
+    ForgetFoundComponents();
     if (world) {
         world->RegisterComponent(c);
         if (!pendingAwake_) world->UpdateEnableState(c);
@@ -98,21 +100,13 @@ GameObject* GameObject::ParentObject() const {
 GameObject* GameObject::Find(std::string_view name) {
     World* world = World::Current();
     if (!world) return nullptr;
-    GameObject* found = nullptr;
-    world->ForEachObject([&](GameObject* go) {
-        if (!found && go->activeInHierarchy_ && go->name == name) found = go;
-    });
-    return found;
+    return world->FindObject([name](const GameObject* go) { return go->activeInHierarchy_ && go->name == name; });
 }
 
 GameObject* GameObject::FindWithTag(std::string_view tag) {
     World* world = World::Current();
     if (!world) return nullptr;
-    GameObject* found = nullptr;
-    world->ForEachObject([&](GameObject* go) {
-        if (!found && go->activeInHierarchy_ && go->tag == tag) found = go;
-    });
-    return found;
+    return world->FindObject([tag](const GameObject* go) { return go->activeInHierarchy_ && go->tag == tag; });
 }
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {

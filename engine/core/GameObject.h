@@ -68,8 +68,18 @@ private:
     // Walks this object and its descendants (parent first).
     template <typename F> void ForEachInHierarchy(F&& f);
 
+    // GetComponent<T> answers, kept until the component list changes or one of its
+    // components is destroyed: the game asks the same objects for the same types every frame.
+    struct FoundComponent {
+        const void* type;   // &kTypeKey<T>
+        void* component;    // the T* found, or nullptr
+    };
+    template <typename T> static inline const char kTypeKey = 0;
+    void ForgetFoundComponents() const { foundComponents_.clear(); }
+
     Transform* transform_ = nullptr;     // also the first entry of components_
     std::vector<std::unique_ptr<Component>> components_;
+    mutable std::vector<FoundComponent> foundComponents_;
     std::size_t worldIndex_ = SIZE_MAX;  // slot in the world's object list
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;     // set when the object joins the world
@@ -93,15 +103,26 @@ template <typename T> T* GameObject::AddComponent() {
         UseRectTransform();
         return dynamic_cast<T*>(transform_);
     } else {
-        return static_cast<T*>(AttachComponent(std::make_unique<T>()));
+        auto component = std::make_unique<T>();
+        component->idleHooks_ = Component::IdleHooksOf<T>();
+        return static_cast<T*>(AttachComponent(std::move(component)));
     }
 }
 
 template <typename T> T* GameObject::GetComponent() const {
-    for (const auto& c : components_) {
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+    const void* key = &kTypeKey<T>;
+    for (const FoundComponent& f : foundComponents_) {
+        if (f.type == key) return static_cast<T*>(f.component);
     }
-    return nullptr;
+    T* found = nullptr;
+    for (const auto& c : components_) {
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) {
+            found = t;
+            break;
+        }
+    }
+    foundComponents_.push_back({key, found});
+    return found;
 }
 
 template <typename T> std::vector<T*> GameObject::GetComponents() const {

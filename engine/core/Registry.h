@@ -82,7 +82,11 @@ public:
             return Builder<T>(Add(std::move(name), typeid(T), nullptr));
         } else {
             static_assert(std::is_default_constructible_v<T>, "a registered component needs a default constructor");
-            return Builder<T>(Add(std::move(name), typeid(T), [] { return std::unique_ptr<Component>(std::make_unique<T>()); }));
+            return Builder<T>(Add(std::move(name), typeid(T), [] {
+                auto component = std::make_unique<T>();
+                component->idleHooks_ = T::template IdleHooksOf<T>();
+                return std::unique_ptr<Component>(std::move(component));
+            }));
         }
     }
 

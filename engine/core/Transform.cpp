@@ -150,8 +150,9 @@ void Transform::Translate(const glm::vec3& delta, bool inWorldSpace) {
 }
 
 void Transform::MarkDirty() {
-    ++changeCount_;
-    // A dirty transform has only dirty descendants, so the walk stops there.
+    changeStamp_ = ++changeCount_;
+    // A dirty transform has only dirty descendants, so the walk stops there. (A clean one has
+    // only clean ancestors, so a change above a clean transform always walks down to it.)
     if (dirty_) return;
     dirty_ = true;
     for (Transform* c : children_) c->MarkDirty();

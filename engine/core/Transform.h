@@ -76,6 +76,9 @@ public:
     // Grows with every change of any transform's pose or parent: a cache of world poses (the
     // physics world's) knows nothing moved while it stays the same.
     static std::uint64_t changeCount() { return changeCount_; }
+    // The changeCount() of the last change that reached this transform's world matrix (its own
+    // or an ancestor's): equal stamps at two times mean the same world matrix.
+    std::uint64_t changeStamp() const { return changeStamp_; }
 
     // Quaternion helpers with the engine's conventions.
     static glm::quat Euler(const glm::vec3& degrees);
@@ -102,6 +105,7 @@ private:
     std::vector<Transform*> children_;
     mutable glm::mat4 localToWorld_{1.f};
     mutable bool dirty_ = true;
+    std::uint64_t changeStamp_ = 0;
     static inline std::uint64_t changeCount_ = 0;
 };
 

@@ -269,6 +269,7 @@ void World::DestroyObjectNow(GameObject* go) {
             Component* c = o->components_[i].get();
             if (c->destroyed_) continue;
             c->destroyed_ = true;
+            o->ForgetFoundComponents();
             if (c->awoken_) Guarded(c, "OnDestroy", [c] { c->OnDestroy(); });
         }
     });
@@ -287,12 +288,14 @@ void World::DestroyComponentNow(Component* c) {
         Guarded(c, "OnDisable", [c] { c->OnDisable(); });
     }
     c->destroyed_ = true;
+    c->gameObject_->ForgetFoundComponents();
     if (c->awoken_) Guarded(c, "OnDestroy", [c] { c->OnDestroy(); });
     if (!ObjectTable::Resolve(c->id())) return;  // its object went with it
     ReleaseComponentSlot(c);
     auto& list = c->gameObject_->components_;
     auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
     if (it != list.end()) list.erase(it);
+    c->gameObject_->ForgetFoundComponents();
 }
 
 void World::ReleaseComponentSlot(Component* c) {
@@ -353,19 +356,19 @@ void World::CompactComponents() {
 // ---------------------------------------------------------------------------------------------
 // frame
 
-template <typename Hook> void World::ForEachLiveComponent(const char* name, Hook hook) {
+template <typename Hook> void World::ForEachLiveComponent(const char* name, Component::IdleHook idle, Hook hook) {
     // Components added during the pass wait for the next frame (they have not started).
     const std::size_t n = components_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
-        if (!c || !c->started_ || !c->enableCalled_ || c->destroyScheduled_) continue;
+        if (!c || (c->idleHooks_ & idle) || !c->started_ || !c->enableCalled_ || c->destroyScheduled_) continue;
         Guarded(c, name, [&] { hook(c); });
     }
 }
 
 void World::RunFixedSteps() {
     while (clock_.TakeFixedStep()) {
-        ForEachLiveComponent("FixedUpdate", [](Component* c) { c->FixedUpdate(); });
+        ForEachLiveComponent("FixedUpdate", Component::kIdleFixedUpdate, [](Component* c) { c->FixedUpdate(); });
         for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->FixedStep(clock_.fixedDeltaTime);
     }
     clock_.EndFixedSteps();
@@ -381,12 +384,12 @@ void World::Tick(double realDelta) {
     RunStarts();
     RunFixedSteps();
     RunStarts();
-    ForEachLiveComponent("Update", [](Component* c) { c->Update(); });
+    ForEachLiveComponent("Update", Component::kIdleUpdate, [](Component* c) { c->Update(); });
     for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->AfterUpdate();
     RunInvokes();
     RunRoutines(RoutinePhase::AfterUpdate);
     for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->Animate();
-    ForEachLiveComponent("LateUpdate", [](Component* c) { c->LateUpdate(); });
+    ForEachLiveComponent("LateUpdate", Component::kIdleLateUpdate, [](Component* c) { c->LateUpdate(); });
     for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->AfterLateUpdate();
     for (std::size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->Render();
     RunRoutines(RoutinePhase::EndOfFrame);

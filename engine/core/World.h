@@ -49,6 +49,13 @@ public:
             if (!go->isStaged()) f(go.get());
         }
     }
+    // The first object (in creation order, staged ones skipped) that `match` accepts.
+    template <typename F> GameObject* FindObject(F&& match) const {
+        for (const auto& go : objects_) {
+            if (!go->isStaged() && match(static_cast<const GameObject*>(go.get()))) return go.get();
+        }
+        return nullptr;
+    }
     std::vector<GameObject*> RootObjects() const;
 
     // ---- destroy
@@ -118,7 +125,7 @@ private:
 
     // frame phases
     void RunFixedSteps();
-    template <typename Hook> void ForEachLiveComponent(const char* name, Hook hook);
+    template <typename Hook> void ForEachLiveComponent(const char* name, Component::IdleHook idle, Hook hook);
 
     // routines
     struct RoutineEntry {

@@ -78,6 +78,10 @@ private:
     std::unique_ptr<ColliderBody> body_;
     PhysicsWorld* physics_ = nullptr;   // set while in the world
     std::size_t physicsIndex_ = 0;      // slot in the physics world's list
+    // The transform's change stamp and `center` when last placed: a placing with both the same
+    // has nothing to do, and looks no further than this collider and its transform.
+    std::uint64_t placedStamp_ = ~0ull;
+    glm::vec3 placedCenter_{0.f};
 };
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
@@ -115,17 +116,71 @@ struct PhysicsWorld::Bullet {
         }
     };
 
+    // A trigger pair only tells whether its two shapes touch. When neither side has been
+    // placed anew since the pair's contacts were last found, they are still what a new search
+    // would find, so the search is skipped: the big resting triggers of the scene (arenas,
+    // food props) lying on the terrain cost nothing while they stay where they are. Contacts
+    // between solid bodies always run, as the solver reads more from them than touching.
+    struct Dispatcher : btCollisionDispatcher {
+        explicit Dispatcher(btCollisionConfiguration* configuration) : btCollisionDispatcher(configuration) {
+            setNearCallback(&Dispatcher::NearCallback);
+        }
+        struct Seen {
+            int pose0 = 0, pose1 = 0;              // the sides' pose serials when last searched
+            const btCollisionAlgorithm* algorithm = nullptr;
+            std::uint64_t step = 0;                // the step that last met the pair
+        };
+        static std::uint64_t PairKey(const btBroadphasePair& pair) {
+            return (std::uint64_t(std::uint32_t(pair.m_pProxy0->getUid())) << 32) | std::uint32_t(pair.m_pProxy1->getUid());
+        }
+        static bool IsResting(const btCollisionObject& o) { return o.isStaticOrKinematicObject(); }
+
+        static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& base, const btDispatcherInfo& info) {
+            auto& self = static_cast<Dispatcher&>(base);
+            const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+            const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+            const bool isTriggerPair = !o0->hasContactResponse() || !o1->hasContactResponse();
+            if (!isTriggerPair || !IsResting(*o0) || !IsResting(*o1) || info.m_dispatchFunc != btDispatcherInfo::DISPATCH_DISCRETE ||
+                !self.needsCollision(o0, o1)) {
+                btCollisionDispatcher::defaultNearCallback(pair, base, info);
+                return;
+            }
+            Seen& seen = self.seen[PairKey(pair)];
+            const bool isUnchanged = pair.m_algorithm && seen.algorithm == pair.m_algorithm && seen.step + 1 == self.step &&
+                                     seen.pose0 == o0->getUserIndex2() && seen.pose1 == o1->getUserIndex2();
+            if (!isUnchanged) btCollisionDispatcher::defaultNearCallback(pair, base, info);
+            seen = {o0->getUserIndex2(), o1->getUserIndex2(), pair.m_algorithm, self.step};
+        }
+
+        // After each step's search: pairs it did not meet are forgotten, so a pair that comes
+        // back is searched afresh.
+        void EndStep() {
+            std::erase_if(seen, [this](const auto& entry) { return entry.second.step != step; });
+            ++step;
+        }
+
+        std::unordered_map<std::uint64_t, Seen> seen;
+        std::uint64_t step = 1;
+    };
+
     Bullet() {
         world.getPairCache()->setOverlapFilterCallback(&filter);
         world.setGravity(ToBt(Physics::gravity));
     }
 
+    // Every new pose of a collision object gets a new serial (its user index 2).
+    void SetPose(btCollisionObject& object, const btTransform& pose) {
+        object.setWorldTransform(pose);
+        object.setUserIndex2(++poseSerial);
+    }
+
     btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher{&configuration};
+    Dispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
     PairFilter filter;
+    int poseSerial = 0;
 };
 
 PhysicsWorld::PhysicsWorld() : bullet_(std::make_unique<Bullet>()) {}
@@ -161,6 +216,7 @@ void PhysicsWorld::FixedStep(float fixedDelta) {
     syncedChanges_ = Transform::changeCount();
     bullet_->world.setGravity(ToBt(Physics::gravity));
     bullet_->world.stepSimulation(fixedDelta, 0);
+    bullet_->dispatcher.EndStep();
     WriteBackDynamicBodies();
     UpdateTriggers();
 }
@@ -176,6 +232,8 @@ void PhysicsWorld::WriteBackDynamicBodies() {
         t.SetPositionAndRotation(origin - rotation * (t.lossyScale() * c->center + b.builtScale * b.shape.offset), rotation);
         b.placedMatrix = t.localToWorldMatrix();
         b.placedCenter = c->center;
+        c->placedStamp_ = t.changeStamp();
+        c->placedCenter_ = c->center;
     }
 }
 
@@ -247,6 +305,7 @@ void PhysicsWorld::Build(Collider& c) {
     }
     if (b.object && b.object->getBroadphaseHandle()) bullet_->world.removeCollisionObject(b.object.get());
     b.object.reset();
+    c.placedStamp_ = ~0ull;
 
     const glm::vec3 scale = AbsScale(*c.transform());
     const Collider::ShapeParameters parameters = c.shapeParameters();
@@ -284,9 +343,11 @@ void PhysicsWorld::Build(Collider& c) {
     if (!b.isDynamic) flags |= c.isStatic ? btCollisionObject::CF_STATIC_OBJECT : btCollisionObject::CF_KINEMATIC_OBJECT;
     b.object->setCollisionFlags(flags);
     b.object->setUserPointer(&c);
-    b.object->setWorldTransform(ShapePose(c, b));
+    bullet_->SetPose(*b.object, ShapePose(c, b));
     b.placedMatrix = c.transform()->localToWorldMatrix();
     b.placedCenter = c.center;
+    c.placedStamp_ = c.transform()->changeStamp();
+    c.placedCenter_ = c.center;
 
     constexpr int kAll = btBroadphaseProxy::AllFilter;
     if (btRigidBody* body = b.rigidBody()) {
@@ -301,14 +362,19 @@ void PhysicsWorld::Build(Collider& c) {
 }
 
 bool PhysicsWorld::Place(Collider& c) {
+    const Transform& t = *c.transform();
+    if (t.changeStamp() == c.placedStamp_ && c.center == c.placedCenter_) return true;
     ColliderBody& b = *c.body_;
     if (!b.object) return true;
-    const Transform& t = *c.transform();
     const glm::mat4& m = t.localToWorldMatrix();
-    if (m == b.placedMatrix && c.center == b.placedCenter) return true;
+    if (m == b.placedMatrix && c.center == b.placedCenter) {
+        c.placedStamp_ = t.changeStamp();
+        c.placedCenter_ = c.center;
+        return true;
+    }
     if (AbsScale(t) != b.builtScale) return false;
     const btTransform pose = ShapePose(c, b);
-    b.object->setWorldTransform(pose);
+    bullet_->SetPose(*b.object, pose);
     if (btRigidBody* body = b.rigidBody()) {
         body->setInterpolationWorldTransform(pose);
         body->activate(true);
@@ -316,6 +382,8 @@ bool PhysicsWorld::Place(Collider& c) {
     bullet_->world.updateSingleAabb(b.object.get());
     b.placedMatrix = m;
     b.placedCenter = c.center;
+    c.placedStamp_ = t.changeStamp();
+    c.placedCenter_ = c.center;
     return true;
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/RectTransform.h"
 #include "engine/core/Registry.h"
 #include "tests/engine/WorldTestSupport.h"
 
@@ -257,6 +258,67 @@ TEST_F(WorldTest, AHookThatDestroysItsObjectDuringDeactivationIsSafe) {
     go->SetActive(false);
     EXPECT_FALSE(ref);
     Frame();
+}
+
+// The world skips the per-frame hooks a type leaves as the base's no-op; every other kind of
+// Update must still be called each frame.
+class CountsUpdates : public Component {
+public:
+    void Update() override { ++updates; }
+    int updates = 0;
+};
+class InheritsItsUpdate : public CountsUpdates {};
+class CallsTheBaseUpdate : public Component {
+public:
+    void Update() override {
+        ++updates;
+        Component::Update();
+    }
+    int updates = 0;
+};
+class HasNoFrameHooks : public Component {
+public:
+    void Start() override {}
+};
+
+TEST(IdleHooks, OnlyHooksNoClassOfTheTypeDeclaresAreIdle) {
+    constexpr auto kAll = Component::kIdleUpdate | Component::kIdleLateUpdate | Component::kIdleFixedUpdate;
+    EXPECT_EQ(Component::IdleHooksOf<HasNoFrameHooks>(), kAll);
+    EXPECT_EQ(Component::IdleHooksOf<InheritsItsUpdate>(), Component::kIdleLateUpdate | Component::kIdleFixedUpdate);
+    EXPECT_EQ(Component::IdleHooksOf<CallsTheBaseUpdate>(), Component::kIdleLateUpdate | Component::kIdleFixedUpdate);
+    EXPECT_EQ(Component::IdleHooksOf<Recorder>(), 0);
+}
+
+TEST_F(WorldTest, AnUpdateFromABaseClassOrCallingTheBaseRunsEveryFrame) {
+    auto* inherited = GameObject::Create("a")->AddComponent<InheritsItsUpdate>();
+    auto* callsBase = GameObject::Create("b")->AddComponent<CallsTheBaseUpdate>();
+    GameObject::Create("c")->AddComponent<HasNoFrameHooks>();
+    Frames(3);
+    EXPECT_EQ(inherited->updates, 3);
+    EXPECT_EQ(callsBase->updates, 3);
+}
+
+// GetComponent remembers its answers per object; adding or destroying any component must make
+// it look again, a remembered "none" included.
+TEST_F(WorldTest, GetComponentFollowsAddsAndDestroysAfterBeingAsked) {
+    GameObject* go = GameObject::Create("a");
+    auto* first = go->AddComponent<CountsUpdates>();
+    EXPECT_EQ(go->GetComponent<CountsUpdates>(), first);
+    EXPECT_EQ(go->GetComponent<InheritsItsUpdate>(), nullptr);
+
+    auto* second = go->AddComponent<InheritsItsUpdate>();
+    EXPECT_EQ(go->GetComponent<InheritsItsUpdate>(), second);
+    EXPECT_EQ(go->GetComponent<CountsUpdates>(), first) << "the first of the type still comes first";
+
+    DestroyImmediate(first);
+    EXPECT_EQ(go->GetComponent<CountsUpdates>(), second);
+    Destroy(second);
+    EXPECT_EQ(go->GetComponent<CountsUpdates>(), second) << "a deferred destroy keeps it until the frame ends";
+    Frame();
+    EXPECT_EQ(go->GetComponent<CountsUpdates>(), nullptr);
+    EXPECT_EQ(go->GetComponent<RectTransform>(), nullptr);
+    go->AddComponent<RectTransform>();
+    EXPECT_EQ(go->GetComponent<RectTransform>(), go->transform());
 }
 
 }  // namespace

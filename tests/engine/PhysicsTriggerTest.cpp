@@ -87,6 +87,35 @@ TEST_F(PhysicsTriggerTest, EnterOnceThenStayEveryStepThenExitOnLeaving) {
     EXPECT_THAT(TakeHooks(), IsEmpty());
 }
 
+// A trigger lying still on static ground is not searched again while neither side moves; it
+// must still stay, and leave as soon as either side is moved, even by so little that their
+// bounding boxes still overlap (the sphere then sits off the box's corner).
+TEST_F(PhysicsTriggerTest, ATriggerRestingOnStaticGroundStaysUntilEitherSideMoves) {
+    auto* ground = Add<BoxCollider>("ground", glm::vec3(0.f), false);
+    ground->size = glm::vec3(10.f, 1.f, 10.f);
+    ground->isStatic = true;
+    ground->Refresh();
+    auto* pad = Add<SphereCollider>("pad", glm::vec3(0.f, 1.f, 0.f), true);
+    pad->radius = 0.75f;
+    pad->Refresh();
+    Step();
+    EXPECT_THAT(TakeHooks(), UnorderedElementsAre("pad.Enter(ground)", "ground.Enter(pad)"));
+    Step(3);
+    EXPECT_EQ(TakeHooks().size(), 6u);
+
+    ground->transform()->SetPosition(glm::vec3(-5.6f, 0.f, -5.6f));
+    Step();
+    EXPECT_THAT(TakeHooks(), UnorderedElementsAre("pad.Exit(ground)", "ground.Exit(pad)"));
+    ground->transform()->SetPosition(glm::vec3(0.f));
+    Step();
+    EXPECT_THAT(TakeHooks(), UnorderedElementsAre("pad.Enter(ground)", "ground.Enter(pad)"));
+    Step(2);
+    TakeHooks();
+    pad->transform()->SetPosition(glm::vec3(5.6f, 1.f, 5.6f));
+    Step();
+    EXPECT_THAT(TakeHooks(), UnorderedElementsAre("pad.Exit(ground)", "ground.Exit(pad)"));
+}
+
 TEST_F(PhysicsTriggerTest, OnlyShapesThatReallyTouchCount) {
     MakeOverlappingPair();
     // Inside the sphere's bounding box, near its corner, but 1.2 m from its centre.
