@@ -392,9 +392,19 @@ TEST_F(DataManagerTest, OutOfRangeValuesAreRepairedAndTheOriginalKept) {
         std::function<void(PlayerData&)> expect;
     };
     const std::string twelve = "[true,false,true,false,false,false,false,false,false,false,false,false]";
+    // The levels of a kind, from the real table: it starts at 1 plus the level-ups of the kinds before.
+    auto firstLevel = [](int kind) {
+        int level = 1;
+        for (int k = 0; k < kind; ++k) level += JsonConfigData::monsterData[static_cast<std::size_t>(k)].upLevel;
+        return level;
+    };
+    const int last = firstLevel(11);
+    const int top = last + JsonConfigData::monsterData[11].upLevel;
+    const std::string lastPlusOne = std::to_string(last + 1), pastTop = std::to_string(top + 1);
+    const int second = firstLevel(1), third = firstLevel(2);
     const Case cases[] = {
-        {"kind too high", R"("modelType": 57, "Level": 76, "monsterUnclock": )" + twelve,
-         [](PlayerData& p) { p.modelType = 11; p.Level = 76; }},
+        {"kind too high", R"("modelType": 57, "Level": )" + lastPlusOne + R"(, "monsterUnclock": )" + twelve,
+         [last](PlayerData& p) { p.modelType = 11; p.Level = last + 1; }},
         {"kind negative", R"("modelType": -3, "monsterUnclock": )" + twelve, [](PlayerData& p) { p.modelType = 0; }},
         {"unlock list short", R"("monsterUnclock": [true, true, false])",
          [](PlayerData& p) { p.monsterUnclock = {true, true, false, false, false, false,
@@ -408,11 +418,11 @@ TEST_F(DataManagerTest, OutOfRangeValuesAreRepairedAndTheOriginalKept) {
          [](PlayerData& p) { p.monsterUnclock = {true,  false, false, false, false, false,
                                                  false, false, false, false, false, false}; }},
         {"level negative", R"("modelType": 2, "Level": -5, "monsterUnclock": )" + twelve,
-         [](PlayerData& p) { p.modelType = 2; p.Level = 10; }},
-        {"level one past the top", R"("modelType": 11, "Level": 86, "monsterUnclock": )" + twelve,
-         [](PlayerData& p) { p.modelType = 11; p.Level = 75; }},
+         [third](PlayerData& p) { p.modelType = 2; p.Level = third; }},
+        {"level one past the top", R"("modelType": 11, "Level": )" + pastTop + R"(, "monsterUnclock": )" + twelve,
+         [last](PlayerData& p) { p.modelType = 11; p.Level = last; }},
         {"level absurd", R"("modelType": 1, "Level": 100000, "monsterUnclock": )" + twelve,
-         [](PlayerData& p) { p.modelType = 1; p.Level = 5; }},
+         [second](PlayerData& p) { p.modelType = 1; p.Level = second; }},
         {"reserves out of range", R"("moistrue": 500, "hungry": -4, "monsterUnclock": )" + twelve,
          [](PlayerData& p) { p.moistrue = 100; p.hungry = 0; }},
         {"member of the wrong type", R"("exValue": "lots", "monsterUnclock": )" + twelve,

@@ -344,11 +344,11 @@ class PlayerBot:
             except ValueError:
                 continue
             self.shop_prices[button] = price
-            if coins >= price:
-                if self.tap(button):
-                    self.stats["purchases"][button] = self.stats["purchases"].get(button, 0) + 1
-                    self.log("purchase", item=button, price=price)
-                    self.update_record()
+            # A row that takes no tap (at its top level, or not for sale) is passed over.
+            if coins >= price and self.tap(button):
+                self.stats["purchases"][button] = self.stats["purchases"].get(button, 0) + 1
+                self.log("purchase", item=button, price=price)
+                self.update_record()
                 return
         if self.profile == "video" and self.try_video("ShopView", "addBtn"):
             return
@@ -503,7 +503,9 @@ class PlayerBot:
     def look_at_areas(self):
         self.areas_at = self.now
         areas = self.port.ok({"cmd": "areas"})["areas"]
-        cleared = [a["name"] for a in areas if a["isBossArea"] and not a["active"]]
+        # The arenas share one name: each is known by where it stands.
+        cleared = ["%s at %d,%d" % (a["name"], round(a["position"][0]), round(a["position"][2]))
+                   for a in areas if a["isBossArea"] and not a["active"]]
         for name in cleared:
             if name not in self.stats["bossesCleared"]:
                 self.stats["bossesCleared"].append(name)
@@ -697,6 +699,10 @@ class PlayerBot:
     def roam_point(self):
         t = KIND_INDEX.get(self.kind, 0)
         health = self.reserves[0] / self.reserves[1]
+        # Strong enough for an arena's beast: a player goes and takes it on.
+        ready = [a for a in self.areas if a["isBossArea"] and a["active"] and self.arena_ready(a, t, health)]
+        if ready:
+            return min((flat(a["position"]) for a in ready), key=lambda c: dist(c, self.me_pos))
         if self.waypoint is None or self.now > self.waypoint_until or dist(self.waypoint, self.me_pos) < 4.0 \
                 or self.near_unready_arena(self.waypoint, t, health):
             x0, x1, z0, z1 = self.map_box()
