@@ -16,6 +16,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/physics/CharacterController.h"
 #include "engine/ui/VirtualJoystick.h"
 #include "game/core/DataManager.h"
 #include "game/core/GameManager.h"
@@ -89,6 +90,7 @@ void PlayerCtrl::OnEnable() {
 
 void PlayerCtrl::Update() {
     TickRampage(eng::Time::deltaTime());
+    KeepAboveTheGround();
     if (!joystick) return;
     // A stick handed over by the HUD walks the creature at its own kind's pace from the start.
     if (pacedJoystick != joystick) {
@@ -100,6 +102,27 @@ void PlayerCtrl::Update() {
         SwitchState(isRun ? States::Run : States::Walk);
     } else if (!isEat) {
         SwitchState(States::Idle);
+    }
+}
+
+void PlayerCtrl::KeepAboveTheGround() {
+    // The ground is a surface with no underside: a body pushed below it (a form growing back to
+    // full size on a steep slope, say) falls under the map for ever, with the stick still
+    // walking it. Nothing of the map lies this low, so such a body goes back to its last footing.
+    constexpr float kBelowTheMap = -40.f;
+    constexpr float kFootingLift = 0.5f;
+    const glm::vec3 position = transform()->position();
+    if (position.y < kBelowTheMap) {
+        const glm::vec3 back = (hasFooting ? lastFooting : startPoint) + glm::vec3(0.f, kFootingLift, 0.f);
+        eng::Log::Warning("PlayerCtrl", eng::Str("the creature fell through the ground at (", position.x, ", ",
+                                                 position.z, "): back where it last stood"));
+        transform()->SetPosition(back);
+        return;
+    }
+    const auto* body = GetComponent<eng::CharacterController>();
+    if (body && body->isActiveAndEnabled() && body->isGrounded()) {
+        lastFooting = position;
+        hasFooting = true;
     }
 }
 

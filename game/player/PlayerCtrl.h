@@ -172,8 +172,12 @@ private:
     void Resume();
     // A blow of `taken` lands on a meal in progress without breaking it off.
     bool IsMealKept(int taken) const;
+    // Puts a body that slipped through the ground back where it last stood.
+    void KeepAboveTheGround();
 
     bool hasStartPoint = false;
+    bool hasFooting = false;
+    glm::vec3 lastFooting{0.f};     // where the body last stood on the ground
     eng::Tween lookTween;           // the attack's turn towards its target
     std::uint64_t eatSession = 0;   // counts entries into Eat: a late eat sound knows if it is stale
     eng::Ref<eng::VirtualJoystick> pacedJoystick;   // the stick last given the creature's pace

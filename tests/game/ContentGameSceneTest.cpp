@@ -355,6 +355,29 @@ TEST_F(ContentGameSceneTest, TheLandEndsAtTheRimForTheCreatureAndTheMonstersAlik
     }
 }
 
+// The ground has no underside: a creature that ever ends up below it must not fall for ever
+// under the map with the stick still walking it.
+TEST_F(ContentGameSceneTest, ACreatureBelowTheGroundGoesBackToWhereItLastStood) {
+    eng::GameObject* player = Find("Player");
+    ASSERT_NE(player, nullptr);
+    auto* body = player->GetComponent<eng::CharacterController>();
+    ASSERT_NE(body, nullptr);
+    const glm::vec3 stood(12.f, Ground(12.f, -8.f) + 0.1f, -8.f);
+    player->transform()->SetPosition(stood);
+    for (int i = 0; i < 5 && !body->isGrounded(); ++i) {
+        body->Move(glm::vec3(0.f, -0.2f, 0.f));
+        Frames(1);
+    }
+    ASSERT_TRUE(body->isGrounded());
+    const glm::vec3 footing = player->transform()->position();
+
+    player->transform()->SetPosition(glm::vec3(30.f, -500.f, 25.f));
+    Frames(2);
+    const glm::vec3 back = player->transform()->position();
+    EXPECT_LT(Flat(back, footing), 0.5f);
+    EXPECT_NEAR(back.y, footing.y, 1.f);
+}
+
 TEST_F(ContentGameSceneTest, BuildingsAndWallsStopTheOrbitCamera) {
     // The camera's wall test: every layer but the player's, the enemies' and "Ignore Raycast".
     const std::uint32_t cameraMask = ~eng::Layers::GetMask("Player", "Ignore Raycast", "Enemy");
