@@ -292,10 +292,11 @@ void World::DestroyComponentNow(Component* c) {
     if (c->awoken_) Guarded(c, "OnDestroy", [c] { c->OnDestroy(); });
     if (!ObjectTable::Resolve(c->id())) return;  // its object went with it
     ReleaseComponentSlot(c);
-    auto& list = c->gameObject_->components_;
+    GameObject* owner = c->gameObject_;  // c itself is gone once erased from the list
+    auto& list = owner->components_;
     auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
     if (it != list.end()) list.erase(it);
-    c->gameObject_->ForgetFoundComponents();
+    owner->ForgetFoundComponents();
 }
 
 void World::ReleaseComponentSlot(Component* c) {
