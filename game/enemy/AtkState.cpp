@@ -27,7 +27,9 @@ void AtkState::OnFixedxUpdate() {
         const glm::vec3 target = enemy->player->transform()->position();
         // Turns a fifth of the way while it does not face the player yet.
         if (enemy->CheckTargetIsForword(target, true)) {
-            enemy->transform()->LookAt(target);
+            // Upright: a player below or above on a slope does not tip the body over.
+            const glm::vec3 here = enemy->transform()->position();
+            enemy->transform()->LookAt(glm::vec3(target.x, here.y, target.z));
             enemy->isAtk = true;
             enemy->SwitchAnimation(AnimationType::Atk);
         }

@@ -333,14 +333,16 @@ bool BaseEnemy::CheckTargetIsForword(const glm::vec3& target, bool isLookAt) {
     // Standing on the target there is no way to face.
     if (glm::length(d) < 1e-6f) return false;
     d = glm::normalize(d);
-    if (glm::dot(self->forward(), d) > 0.99f) return true;
+    // Facing is judged on the ground: a body tipped up or down a slope still faces what lies
+    // ahead of it.
+    const glm::vec3 f = self->forward();
+    const glm::vec3 flat(f.x, 0.f, f.z);
+    if (glm::length(flat) > 1e-6f && glm::dot(glm::normalize(flat), d) > 0.99f) return true;
     if (!isLookAt) return false;
 
-    const glm::quat q = eng::Transform::LookRotation(target - pos);
-    const glm::quat r = self->localRotation();
-    // The turn keeps the current pitch component and takes the rest from the look rotation.
-    const glm::quat mixed = glm::normalize(glm::quat(q.w, r.x, q.y, q.z));
-    self->SetLocalRotation(glm::normalize(glm::slerp(r, mixed, 0.2f)));
+    // A fifth of the way round, towards standing upright and facing the target.
+    const glm::quat upright = eng::Transform::LookRotation(d);
+    self->SetRotation(glm::normalize(glm::slerp(self->rotation(), upright, 0.2f)));
     return false;
 }
 

@@ -413,6 +413,24 @@ TEST_F(EnemyStatesTest, AnAttackTurnsAFifthOfTheWayEachStepThenStrikes) {
     EXPECT_EQ(enemy->states, States::Atk);
 }
 
+TEST_F(EnemyStatesTest, AnAttackFromAboveOnASlopeRightsTheBodyAndStrikes) {
+    Monster* enemy = Spawn<Monster>(kFuzhu, {0.f, 0.f, 0.f});
+    ASSERT_NE(enemy, nullptr);
+    // Tipped 20 degrees nose-down, as looking at a player further down a slope leaves it: its
+    // forward on the ground is cos 20 = 0.94 of a unit, never "facing" by the 0.99 test if that
+    // test were not made on the ground.
+    enemy->transform()->SetRotation(glm::angleAxis(glm::radians(20.f), glm::vec3(1.f, 0.f, 0.f)));
+    ASSERT_LT(enemy->transform()->forward().y, -0.3f);
+    PlaceAt(enemy->transform()->position() + glm::vec3(1.f, -1.f, 1.f));   // below, in reach
+    enemy->fsm->SwitchState(States::Atk);
+
+    for (int step = 0; step < 40 && !enemy->isAtk; ++step) enemy->fsm->OnFixedStep();
+    EXPECT_TRUE(enemy->isAtk) << "it never came to face the player";
+    EXPECT_LT(AngleToPlayer(enemy), 0.1f);
+    EXPECT_NEAR(enemy->transform()->forward().y, 0.f, 1e-4f) << "it strikes standing upright";
+    EXPECT_EQ(Heading(enemy->animator.Get(), {"Atk_1", "Idle"}), "Atk_1");
+}
+
 TEST_F(EnemyStatesTest, AnAttackEndsAsTheAnimatorLeavesItsClipAndCoolsDownInRealTime) {
     Monster* enemy = Spawn<Monster>(kFuzhu, {0.f, 0.f, 0.f});
     ASSERT_NE(enemy, nullptr);

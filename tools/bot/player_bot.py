@@ -98,6 +98,8 @@ class PlayerBot:
         self.dead = False
         self.result_since = None
         self.video_tries = {}
+        self.swing = None             # the enemy bitten at: (kind, its health then), and the bites since
+        self.swings = 0
         self.stats = {
             "kindEntered": {}, "deaths": [], "deathsPerKind": {}, "kills": 0, "killsPerKind": {},
             "genesEarned": 0, "genesSpent": 0, "devours": {}, "propsEaten": 0, "levelUps": {},
@@ -485,9 +487,15 @@ class PlayerBot:
             p = flat(e["position"])
             reach = REACH[t] + 0.35 * HEIGHT[KIND_INDEX.get(e["kind"], 0)]
             d = dist(p, self.me_pos)
-            if d <= reach * 0.8 and self.is_nearest(e):
+            # Bites that leave its bar as it was are landing short: a player steps in closer.
+            seen = (e["kind"], e["hp"])
+            if self.swing != seen:
+                self.swing, self.swings = seen, 0
+            closer = 0.8 if self.swings < 3 else 0.35
+            if d <= reach * closer and self.is_nearest(e):
                 self.push((0.0, 0.0))
-                self.tap("atkBtn")
+                if self.tap("atkBtn"):
+                    self.swings += 1
                 return
             self.walk_to(p, me)
         elif what == "prop":
