@@ -35,8 +35,20 @@ bool CreatureStats::Of(int kind, int star, const PlayerData& saved, CreatureStat
     const auto& rows = JsonConfigData::monsterData;
     if (kind < 0 || kind >= static_cast<int>(rows.size())) return false;
     const auto at = static_cast<std::size_t>(kind);
-    const MonsterData& next = at + 1 < rows.size() ? rows[at + 1] : rows[at];
-    out = Of(rows[at], next, star, saved);
+    if (at + 1 < rows.size()) {
+        out = Of(rows[at], rows[at + 1], star, saved);
+        return true;
+    }
+    // The last kind has no row above it; its levels still take it as far again as the step
+    // into it did, so the final form outgrows the wild ones of its own kind as it levels.
+    MonsterData beyond = rows[at];
+    if (at > 0) {
+        const MonsterData& below = rows[at - 1];
+        beyond.hp += std::max(rows[at].hp - below.hp, 0);
+        beyond.atkValue += std::max(rows[at].atkValue - below.atkValue, 0);
+        beyond.defense += std::max(rows[at].defense - below.defense, 0);
+    }
+    out = Of(rows[at], beyond, star, saved);
     return true;
 }
 

@@ -168,7 +168,7 @@ void PlayerCtrl::InitData(bool isResetData) {
         // Our copy of the record, as it stands once the kind's values are in.
         playerData = rec;
     } else {
-        rec.HP = static_cast<int>(std::floor(rec.maxHP * 0.2));
+        rec.HP = static_cast<int>(std::floor(rec.maxHP * kRestartHealthShare));
         transform()->SetPosition(SafePoint());
     }
     Resume();

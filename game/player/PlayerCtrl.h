@@ -89,8 +89,10 @@ public:
 
     // ---- set-up, model and states (PlayerCtrl.cpp)
     // true: the kind starts over (its first level, full health); false: the free restart (a
-    // fifth of the health, back at the start point or, with chasers there, a safe point).
+    // share of the health, back at the start point or, with chasers there, a safe point).
     void InitData(bool isResetData);
+    // The share of the maximum health the free restart gives back.
+    static constexpr double kRestartHealthShare = 0.5;
     // isKeepProgress: continuing a saved game, the creature comes back exactly as it was saved.
     void UpdateModel(MonsterType type, bool isKeepProgress = false);
     void SwitchState(States state);

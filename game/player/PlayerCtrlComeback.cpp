@@ -108,7 +108,7 @@ void PlayerCtrl::RestoreData() {
     ApplySpeeds(*row);
     // Saved on the defeat screen: it comes back as the free restart would have had it.
     if (rec.HP <= 0) {
-        rec.HP = std::max(1, static_cast<int>(std::floor(rec.maxHP * 0.2)));
+        rec.HP = std::max(1, static_cast<int>(std::floor(rec.maxHP * kRestartHealthShare)));
         transform()->SetPosition(SafePoint());
     }
     playerData = rec;

@@ -68,12 +68,6 @@ void UpgradeView::InitView() {
         return;
     }
     const MonsterData& cur = rows[static_cast<std::size_t>(kind)];
-    // The last kind has nowhere to grow towards: its own row at both ends.
-    const MonsterData& next = kind + 1 < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(kind + 1)] : cur;
-    // The share of the way to the next kind; a kind without level-ups has no steps to take.
-    const float share =
-        cur.upLevel > 0 ? static_cast<float>(player->GetPlayerStar()) / static_cast<float>(cur.upLevel) : 0.f;
-
     const int oldAtk = player->atkValue;
     // The pick-up boosts still running stay on top: their timers take them off again later.
     player->atkValue = player->KindStats().atkValue + player->atkBoost;
@@ -81,9 +75,9 @@ void UpgradeView::InitView() {
             "+" + std::to_string(player->atkValue - oldAtk));
 
     const int oldMaxHP = rec.maxHP;
-    const float gain = share * static_cast<float>(next.hp - cur.hp) + static_cast<float>(rec.extraHp);
-    rec.maxHP = static_cast<int>(std::floor(gain + static_cast<float>(cur.hp)));
-    player->SetHP(static_cast<int>(gain), true);  // towards zero; clamped to the new maximum
+    rec.maxHP = player->KindStats().maxHP;
+    // Healed by what the kind's stars and the bonus add above the row's own health.
+    player->SetHP(rec.maxHP - cur.hp, true);   // clamped to the new maximum
     ShowRow(RowOf(hp), std::to_string(oldMaxHP), std::to_string(rec.maxHP), "+" + std::to_string(rec.maxHP - oldMaxHP));
 
     // One more defence each level-up, on top of the kind's own stepped like the attack; the

@@ -80,8 +80,12 @@ TEST_F(CreatureStatsTable, NothingDropsFromOneLevelUpToTheNextNorAcrossAnEvoluti
             isFirst = false;
         }
     }
-    EXPECT_EQ(before.defense, static_cast<float>(rows.back().defense + saved.extraDefense))
-        << "the last kind steps towards itself";
+    // The last kind's levels go as far again as the step into it did.
+    const MonsterData& last = rows.back();
+    const MonsterData& below = rows[rows.size() - 2];
+    EXPECT_EQ(before.defense, static_cast<float>(2 * last.defense - below.defense + saved.extraDefense));
+    EXPECT_EQ(before.maxHP, 2 * last.hp - below.hp + saved.extraHp);
+    EXPECT_EQ(before.atkValue, 2 * last.atkValue - below.atkValue + saved.extraAtkValue + 20);
 }
 
 TEST(CreatureStats, StarsStepFromTheRowTowardsTheNextAndStopThere) {

@@ -35,12 +35,13 @@ struct Step {
 };
 
 TEST_F(UpgradeViewTest, AttackAndHealthStepTowardsTheNextKindWithTheExtrasOnTop) {
-    // Kind 0: upLevel 4, hp 200, attack 10; kind 1 (the last): hp 300, attack 31.
+    // Kind 0: upLevel 4, hp 200, attack 10; kind 1 (the last): upLevel 6, hp 300, attack 31; its
+    // levels step on as far again as the step into it (towards hp 400, attack 52).
     const std::vector<Step> steps = {
         {"two of four steps: attack 20.5 rounds down", MonsterType::Fuzhu, 2, 20, 1, 20 + 1 + 20, 270, 70},
         {"no step yet", MonsterType::Fuzhu, 0, 0, 6, 10 + 6 + 20, 200, 0},
         {"three of four steps: attack 25.75 rounds down", MonsterType::Fuzhu, 3, 40, 1, 25 + 1 + 20, 315, 115},
-        {"the last kind has no next row: no step", MonsterType::DaXie, 3, 40, 11, 31 + 11 + 20, 340, 40},
+        {"the last kind: half of one more step, 41.5 rounds down", MonsterType::DaXie, 3, 40, 11, 41 + 11 + 20, 390, 90},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
