@@ -21,6 +21,10 @@ int main(int argc, char** argv) {
         std::fputs(eng::Options::Usage(program).c_str(), stdout);
         return 0;
     }
+    if (options->wantsVersion) {
+        std::printf("%s\n", eng::Options::VersionLine().c_str());
+        return 0;
+    }
     eng::Application::SetBootHook([](eng::Application& app) {
         GameLifecycle::Install(app.lifecycle());
         SaveFailureNotice::GetInstance();

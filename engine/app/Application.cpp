@@ -8,10 +8,13 @@
 #include <csignal>
 #include <thread>
 
+#include <stb_image.h>
+
 #include "engine/ads/AdCommands.h"
 #include "engine/ads/AdService.h"
 #include "engine/app/AppCommands.h"
 #include "engine/app/AppLifecycle.h"
+#include "engine/app/AssetFolders.h"
 #include "engine/app/FailureScreen.h"
 #include "engine/assets/LoadWorker.h"
 #include "engine/assets/Resources.h"
@@ -38,6 +41,26 @@ namespace {
 // Set by the signal handler; the loops look at it every frame and every wait for a command.
 std::atomic<int> pendingSignal = 0;
 static_assert(std::atomic<int>::is_always_lock_free, "the signal flag must be safe in a handler");
+
+// The window's icon: the desktop icon at 128 pixels, drawn by tools/images.
+constexpr std::string_view kWindowIcon = "App/tarsuvo_128";
+
+// The game's icon on its window, from the same picture the desktop entry's icon is.
+void ShowWindowIcon(Window& window) {
+    const std::string_view extensions[] = {".png"};
+    const std::optional<std::filesystem::path> file = Resources::Locate(kWindowIcon, extensions, "window icon");
+    if (!file) return;  // Locate has said why
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* pixels = stbi_load(file->c_str(), &width, &height, &channels, 4);
+    if (!pixels) {
+        Log::Error("App", Str("cannot read the window icon ", file->string(), ": ", stbi_failure_reason()));
+        return;
+    }
+    if (window.SetIcon(pixels, width, height)) {
+        Log::Info("App", Str("window icon ", kWindowIcon, " (", width, "x", height, ")"));
+    }
+    stbi_image_free(pixels);
+}
 
 extern "C" void OnStopSignal(int signal) { pendingSignal.store(signal); }
 
@@ -191,14 +214,23 @@ bool Application::Boot() {
 
     Screen::SetSize(options_.width, options_.height);
 
+    assetRoots_ = options_.assetRoots;
+    const std::vector<std::filesystem::path>& builtin = AssetFolders::Builtin();
+    if (builtin.empty() && assetRoots_.empty()) {
+        const std::optional<std::filesystem::path> bin = AssetFolders::RunningBinaryFolder();
+        Log::Error("App", Str("no game data: looked for ",
+                              bin ? AssetFolders::InstalledFolder(*bin).string() : std::string("share/tarsuvo"),
+                              " beside the binary and for a build folder's ", AssetFolders::kBuildListName,
+                              "; reinstall the game or pass --assets DIR"));
+        return false;
+    }
+    assetRoots_.insert(assetRoots_.end(), builtin.begin(), builtin.end());
+
     const std::filesystem::path dataDir = options_.dataDir.empty() ? DefaultDataDir() : options_.dataDir;
     // A second copy on this folder would undo this one's saves: it opens no store and stops.
     const bool isDataDirHeldElsewhere = dataDirLock_.Take(dataDir) == DataDirLock::Outcome::HeldElsewhere;
     if (!isDataDirHeldElsewhere) Prefs::Open(dataDir);
 
-    assetRoots_ = options_.assetRoots;
-    assetRoots_.emplace_back(TARSUVO_ASSET_DIR);
-    assetRoots_.emplace_back(TARSUVO_GENERATED_ASSET_DIR);
     Resources::SetRoots(assetRoots_);
 
     firstScene_ = options_.scene;
@@ -229,6 +261,7 @@ bool Application::Boot() {
         }
         renderer_ = renderer.get();
         world_->AddSubsystem(std::move(renderer));
+        if (Window* opened = Window::Current()) ShowWindowIcon(*opened);
     } else {
         Log::Warning("App", "this build has no window yet; running headless in real time");
         renderer_ = world_->AddSubsystem<NullRenderer>();

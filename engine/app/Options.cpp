@@ -96,6 +96,8 @@ std::optional<Options> Options::Parse(std::span<const std::string_view> args, st
             ok = flag(o.isFullscreen);
         } else if (name == "--help") {
             ok = flag(o.wantsHelp);
+        } else if (name == "--version") {
+            ok = flag(o.wantsVersion);
         } else if (name == "--seed") {
             std::uint64_t seed = 0;
             ok = takeValue();
@@ -152,7 +154,7 @@ std::optional<Options> Options::Parse(std::span<const std::string_view> args, st
         if (!ok) return std::nullopt;
     }
 
-    if (o.wantsHelp) return o;  // --help answers whatever else is on the line
+    if (o.wantsHelp || o.wantsVersion) return o;  // they answer whatever else is on the line
     if (o.frames && !o.isHeadless) {
         error = "--frames works only with --headless";
         return std::nullopt;
@@ -180,7 +182,10 @@ std::string Options::Usage(std::string_view program) {
                "  --height H          screen height in pixels (default 720)\n",
                "  --fullscreen        fill the screen\n",
                "  --ads MODE          adverts: sim (shown, default), instant (granted at once), off\n",
+               "  --version           print the version and stop\n",
                "  --help              show this text\n");
 }
+
+std::string Options::VersionLine() { return Str("tarsuvo ", TARSUVO_VERSION); }
 
 }  // namespace eng

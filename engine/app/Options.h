@@ -36,6 +36,7 @@ struct Options {
     AdsMode ads = AdsMode::Sim;
 
     bool wantsHelp = false;
+    bool wantsVersion = false;
 
     // Seconds of real time one frame stands for.
     double frameDelta() const { return 1.0 / fps; }
@@ -46,6 +47,8 @@ struct Options {
     static std::optional<Options> Parse(std::span<const std::string_view> args, std::string& error);
     static std::optional<Options> Parse(int argc, const char* const* argv, std::string& error);
 
+    // The --version line: "tarsuvo 1.2.3".
+    static std::string VersionLine();
     // The --help text.
     static std::string Usage(std::string_view program);
 };

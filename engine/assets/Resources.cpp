@@ -5,6 +5,7 @@
 #include <sstream>
 #include <utility>
 
+#include "engine/app/AssetFolders.h"
 #include "engine/assets/LoadWorker.h"
 #include "engine/assets/ResourceLoader.h"
 #include "engine/core/Log.h"
@@ -15,7 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 struct State {
-    std::vector<fs::path> roots{TARSUVO_ASSET_DIR, TARSUVO_GENERATED_ASSET_DIR};
+    std::vector<fs::path> roots = AssetFolders::Builtin();
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> cache;
 };
 

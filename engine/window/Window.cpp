@@ -123,6 +123,23 @@ void Window::SetSize(int width, int height) {
 
 void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
 
+bool Window::SetIcon(const unsigned char* rgba, int width, int height) {
+    if (!rgba || width <= 0 || height <= 0) {
+        Log::Error("Window", Str("SetIcon: ", width, "x", height, " is no picture"));
+        return false;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(rgba), width, height, 32,
+                                                              width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        Log::Error("Window", Str("SetIcon: ", SDL_GetError()));
+        return false;
+    }
+    SDL_SetWindowIcon(window_, surface);  // SDL copies the pixels
+    SDL_FreeSurface(surface);
+    hasIcon_ = true;
+    return true;
+}
+
 unsigned Window::id() const { return SDL_GetWindowID(window_); }
 
 void Window::SetVsync(bool vsync) {

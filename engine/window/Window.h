@@ -41,6 +41,10 @@ public:
     // system has done it, at the latest by the next PumpEvents.
     void SetSize(int width, int height);
     void SetTitle(const std::string& title);
+    // The picture the desktop shows for the window (title bar, task switcher): straight-alpha
+    // RGBA8, top row first. False, with a log line, when SDL cannot take it.
+    bool SetIcon(const unsigned char* rgba, int width, int height);
+    bool hasIcon() const { return hasIcon_; }
     // SDL's id of the window, as its events carry it.
     unsigned id() const;
 
@@ -91,6 +95,7 @@ private:
     bool isFullscreen_ = false;
     bool isCloseRequested_ = false;
     bool isSuspended_ = false;
+    bool hasIcon_ = false;
     long framesShown_ = 0;
     bool ownsVideo_ = false;          // this window initialised SDL's video system
     std::string glVersion_;

@@ -18,10 +18,14 @@
 import json
 import math
 import os
+import sys
 import shutil
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-ASSETS = os.path.join(ROOT, "assets")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+import assetgen  # noqa: E402  (shared helpers of the generators)
+
+ROOT = assetgen.ROOT
+ASSETS = assetgen.ASSETS
 GALLERY = os.path.join(ROOT, "tests", "fixtures", "gallery")
 
 # Heights of the kinds (metres, feet to crown), as docs/balance.md fixes them.
@@ -1219,14 +1223,7 @@ def prefab(m, kind, write=True):
     }
 
 
-def write_json(path, data, compact=False):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
-        if compact:
-            json.dump(data, f, ensure_ascii=False, separators=(",", ":"))
-        else:
-            json.dump(data, f, ensure_ascii=False, indent=1)
-        f.write("\n")
+write_json = assetgen.write_json
 
 
 # ---------------------------------------------------------------------------------------------

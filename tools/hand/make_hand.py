@@ -14,12 +14,15 @@
 # knuckle and the thin cords between the knuckles are what stretch: a segmented, sinewy arm.
 # The claws ride on bones of their own below the tip, so they stay rigid however far it reaches.
 
-import json
 import math
 import os
+import sys
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-ASSETS = os.path.join(ROOT, "assets")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+import assetgen  # noqa: E402  (shared helpers of the generators)
+
+ROOT = assetgen.ROOT
+ASSETS = assetgen.ASSETS
 MESH_PATH = "Meshes/hand"
 PREFAB_PATH = "Prefabs/hand"
 
@@ -260,14 +263,7 @@ def prefab():
     }
 
 
-def write_json(path, data, compact=False):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
-        if compact:
-            json.dump(data, f, separators=(",", ":"))
-        else:
-            json.dump(data, f, indent=1)
-        f.write("\n")
+write_json = assetgen.write_json
 
 
 def main():

@@ -2,6 +2,7 @@
 // for. The medallion behind each grows from a plain jade ring at the first kind to a spiked black-and-gold
 // crown at the last, so the line reads as rising menace even before the creature is recognised.
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/glm.hpp>
@@ -472,23 +473,25 @@ const std::vector<Kind>& Kinds() {
     return kinds;
 }
 
-Canvas DrawKind(int index) {
-    const Kind& kind = Kinds()[static_cast<std::size_t>(index)];
-    Canvas art = NewIcon(kCreaturePixels);
-    Medallion(art, index, kind.look);
-    Canvas creature = NewIcon(kCreaturePixels);
-    kind.draw(creature);
-    Stamp(art, creature, 2.5f);
-    return WithOutline(art, 4.f);
-}
-
 }  // namespace
+
+Canvas CreatureEmblem(int index, int pixels) {
+    const Kind& kind = Kinds()[static_cast<std::size_t>(index)];
+    // The edges keep their look at every size, and at least a pixel so a small icon stays readable.
+    const float perPixel = static_cast<float>(pixels) / static_cast<float>(kCreaturePixels);
+    Canvas art = NewIcon(pixels);
+    Medallion(art, index, kind.look);
+    Canvas creature = NewIcon(pixels);
+    kind.draw(creature);
+    Stamp(art, creature, std::max(0.5f, 2.5f * perPixel));
+    return WithOutline(art, std::max(1.f, 4.f * perPixel));
+}
 
 std::vector<ImageEntry> CreatureIcons() {
     std::vector<ImageEntry> entries;
     for (std::size_t i = 0; i < Kinds().size(); ++i) {
         entries.push_back({std::string("Icon/Monster/") + Kinds()[i].name, kCreaturePixels, kCreaturePixels,
-                           [i] { return DrawKind(static_cast<int>(i)); }});
+                           [i] { return CreatureEmblem(static_cast<int>(i), kCreaturePixels); }});
     }
     return entries;
 }

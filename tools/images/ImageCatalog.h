@@ -19,5 +19,10 @@ struct ImageEntry {
 std::vector<ImageEntry> GameplayIcons();  // gene, experience, blood, stamina, fire, buffs
 std::vector<ImageEntry> CreatureIcons();  // one per creature kind, "Icon/Monster/<name>"
 std::vector<ImageEntry> PanelSprites();   // "UI/Sprites/...", the screens' frames and buttons
+std::vector<ImageEntry> AppIcons();       // "App/tarsuvo_<N>", the desktop and window icon
+
+// The selection list's emblem of creature kind `index` (the row of the creature table),
+// `pixels` wide.
+Canvas CreatureEmblem(int index, int pixels);
 
 }  // namespace img

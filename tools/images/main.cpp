@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path outDir = argv[1];
 
     std::map<std::string, img::ImageEntry> catalog;
-    for (auto list : {img::GameplayIcons(), img::CreatureIcons(), img::PanelSprites()}) {
+    for (auto list : {img::GameplayIcons(), img::CreatureIcons(), img::PanelSprites(), img::AppIcons()}) {
         for (auto& entry : list) catalog.emplace(entry.path, std::move(entry));
     }
     std::set<std::string> requested(argv + 2, argv + argc);

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the people, the player's effects and the loading scene as JSON under assets/, and
-the gallery scenes that show them under tools/people/gallery/.
+"""Writes the people and the player's effects as JSON under assets/, and the gallery scenes
+that show them under tools/people/gallery/.
 
-Run by hand from the repository root after changing anything here, and commit the output:
+Run it after changing anything here (scripts/regenerate runs every generator) and commit the
+output:
 
     python3 tools/people/make_people.py
 
@@ -13,15 +14,17 @@ whole figure). Sizes are metres, the root at the feet, the figure facing +Z.
 """
 
 import copy
-import json
 import math
 import os
-import re
+import sys
 
 import vecmath as vm
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-ASSETS = os.path.join(ROOT, "assets")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+import assetgen  # noqa: E402  (shared helpers of the generators)
+
+ROOT = assetgen.ROOT
+ASSETS = assetgen.ASSETS
 GALLERY = os.path.join(ROOT, "tools", "people", "gallery")
 
 PLAYER_LAYER_MASK = 1 << 9   # the layer "Player": what bullets and flames can hit
@@ -816,19 +819,6 @@ def blood_explosion():
 
 # ---------------------------------------------------------------- scenes
 
-def load_scene():
-    return {"name": "LoadScene", "objects": [
-        {"name": "LoadCamera", "tag": "MainCamera", "components": [
-            {"type": "Camera", "clearFlags": 1, "backgroundColor": [0.1, 0.15, 0.22, 1.0]}]},
-        {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
-        {"name": "Canvas", "rect": {}, "components": [
-            {"type": "Canvas"},
-            {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1920, 1080],
-             "matchWidthOrHeight": 1.0}],
-         "children": [{"prefab": "UI/HitImg", "name": "HitImg"}]},
-    ]}
-
-
 def posed(prefab, pose_state, name, position, yaw):
     """A bare copy of a person's model (no enemy components) playing one state, for the gallery."""
     model = copy.deepcopy(prefab["children"][0])
@@ -911,24 +901,12 @@ def effects_gallery(effects):
     return stage("EffectsGallery", [0, 4.5, -11], [12, 0, 0], objs, fov=50)
 
 
-def walk(entry):
-    yield entry
-    for c in entry.get("children", []):
-        yield from walk(c)
+walk = assetgen.walk
 
 
 # ---------------------------------------------------------------- output
 
-NUMBER_LIST = re.compile(r"\[\s*(-?[0-9.e+-]+(?:,\s*-?[0-9.e+-]+)*)\s*\]")
-
-
-def write(path, data):
-    """Indented JSON with every list of numbers (a vector, a key) on one line."""
-    text = json.dumps(data, ensure_ascii=False, indent=1)
-    text = NUMBER_LIST.sub(lambda m: "[" + ", ".join(x.strip() for x in m.group(1).split(",")) + "]", text)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(text + "\n")
+write = assetgen.write_json_number_rows
 
 
 def main():
@@ -939,7 +917,6 @@ def main():
                blood_explosion()]
     for e in effects:
         write(os.path.join(ASSETS, "Prefabs", e["name"] + ".prefab.json"), e)
-    write(os.path.join(ASSETS, "Scenes", "LoadScene.scene.json"), load_scene())
     for scene in (people_gallery(people), people_close(people), people_attack(people), effects_gallery(effects)):
         write(os.path.join(GALLERY, "Scenes", scene["name"] + ".scene.json"), scene)
 

@@ -18,13 +18,15 @@
 # wilds between them; a lake and a pond, groves of berry bushes, palms with coconuts by the
 # water and bird nests on stumps feed the creature.
 
-import json
 import math
 import os
 import random
 import sys
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+import assetgen  # noqa: E402  (shared helpers of the generators)
+
+ROOT = assetgen.ROOT
 
 # ---------------------------------------------------------------------------------------------
 # layout
@@ -1222,14 +1224,7 @@ def build_scene():
     return {"name": "GameScene", "objects": objects}
 
 
-def write_json(path, data, compact=False):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
-        if compact:
-            json.dump(data, f, ensure_ascii=False, separators=(",", ":"))
-        else:
-            json.dump(data, f, ensure_ascii=False, indent=1)
-        f.write("\n")
+write_json = assetgen.write_json
 
 
 def top_view_scene(scene):
@@ -1248,11 +1243,7 @@ def main():
     scene = build_scene()
     # the terrain heights make the file long; one object per line keeps it diffable
     path = os.path.join(ROOT, "assets", "Scenes", "GameScene.scene.json")
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
-        f.write('{"name":"GameScene","objects":[\n')
-        f.write(",\n".join(json.dumps(o, ensure_ascii=False, separators=(",", ":")) for o in scene["objects"]))
-        f.write("\n]}\n")
+    assetgen.write_json_object_lines(path, '{"name":"GameScene","objects":[', scene["objects"])
     write_json(os.path.join(ROOT, "assets", PREVIEW_TEXTURE + ".rt.json"), {"width": 512, "height": 512})
     if "--top-view" in sys.argv[1:]:
         top = top_view_scene(scene)
