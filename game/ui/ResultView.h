@@ -2,8 +2,8 @@
 // The end of a life, or of the whole run: opened through UIManager::ShowResultView(isWin), which
 // puts the game in Finsh (the world keeps running behind it) and fills the view with InitView
 // before it shows. The lost panel offers a revival for a video ("rebornBtn": full health,
-// hunger and moisture 100, kind, level and experience kept) or a free restart ("restartBtn": a
-// fifth of the health, hunger and moisture 20, progress kept). Both put the creature down where
+// hunger and moisture 100, kind, level and experience kept) or a free restart ("restartBtn":
+// half the health, hunger and moisture 20, progress kept). Both put the creature down where
 // no enemy would notice it at once (the start point when it is clear, PlayerCtrl::SafePoint)
 // and give 3 s of invincibility. The won panel goes on to the buff cards ("closeBtn"). It
 // always closes into Play.

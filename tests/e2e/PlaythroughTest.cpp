@@ -296,14 +296,14 @@ TEST(PlaythroughTest, AWholeGameAndItsContinuation) {
         EXPECT_EQ(p.State(), "Play");
         EXPECT_NE(p.Me()["state"], "Die");
 
-        // ---- a second death, restarted for free at the start point with a fifth of the health
+        // ---- a second death, restarted for free at the start point with half the health
         p.Step(3.5);   // the revival's protection runs out
         p.Ok({{"cmd", "hurt"}, {"amount", 100000}});
         ASSERT_TRUE(p.WaitOpen("ResultView"));
         p.Tap("restartBtn");
         ASSERT_TRUE(p.WaitClosed("ResultView"));
         rec = p.Save()["playerData"];
-        EXPECT_EQ(rec["HP"].get<int>(), rec["maxHP"].get<int>() / 5);
+        EXPECT_EQ(rec["HP"].get<int>(), rec["maxHP"].get<int>() / 2);
         EXPECT_EQ(rec["hungry"], 20);
         EXPECT_EQ(rec["moistrue"], 20);
         EXPECT_EQ(rec["Level"], kindFirstLevel) << "a free restart keeps the level";

@@ -497,14 +497,14 @@ TEST_F(ResultScreenTest, BothWaysBackPutTheCreatureWhereNoEnemyWouldNoticeIt) {
     }
 }
 
-TEST_F(ResultScreenTest, AFreeRestartGoesBackToTheStartWithAFifthOfTheHealthAndTheProgressKept) {
+TEST_F(ResultScreenTest, AFreeRestartGoesBackToTheStartWithHalfTheHealthAndTheProgressKept) {
     ResultView* result = DieAsDaXie();
     ASSERT_NE(result, nullptr);
     const int level = Saved().Level;
     const int ex = Saved().exValue;
 
     ASSERT_TRUE(Tap("restartBtn"));
-    EXPECT_EQ(Saved().HP, kHp1 / 5);   // ⌊107 × 0.2⌋ = 21
+    EXPECT_EQ(Saved().HP, kHp1 / 2);   // ⌊107 × 0.5⌋ = 53
     EXPECT_EQ(Saved().Level, level);
     EXPECT_EQ(Saved().exValue, ex);
     EXPECT_EQ(Saved().hungry, 20);

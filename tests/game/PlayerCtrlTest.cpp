@@ -188,7 +188,7 @@ TEST_F(PlayerCtrlTest, TheStickWalksTheCreatureAtItsKindsPace) {
     EXPECT_FLOAT_EQ(stick->moveSpeed, (1.5f + 2.f) * 2.f) << "and after every (re)start";
 }
 
-TEST_F(PlayerCtrlTest, RestartPutsItBackAtItsStartPointWithAFifthOfItsHealth) {
+TEST_F(PlayerCtrlTest, RestartPutsItBackAtItsStartPointWithHalfItsHealth) {
     Build(MonsterType::Fuzhu);
     MakeJoystick();
     Saved().maxHP = 107;
@@ -200,7 +200,7 @@ TEST_F(PlayerCtrlTest, RestartPutsItBackAtItsStartPointWithAFifthOfItsHealth) {
     player->SwitchState(States::Die);
 
     player->InitData(false);
-    EXPECT_EQ(Saved().HP, 21);
+    EXPECT_EQ(Saved().HP, 53);   // ⌊107 × 0.5⌋
     EXPECT_EQ(playerObject->transform()->position(), player->startPoint);
     EXPECT_EQ(Saved().exValue, 250);
     EXPECT_EQ(Saved().Level, 2);
@@ -208,7 +208,7 @@ TEST_F(PlayerCtrlTest, RestartPutsItBackAtItsStartPointWithAFifthOfItsHealth) {
     EXPECT_EQ(player->atkValue, atk);
     EXPECT_EQ(player->playerState, States::Idle);
     EXPECT_TRUE(stick->isMove);
-    EXPECT_EQ(Stored()["playerData"]["HP"], 21);
+    EXPECT_EQ(Stored()["playerData"]["HP"], 53);
 }
 
 TEST_F(PlayerCtrlTest, InitDataRefreshesTheHud) {
