@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/RectTransform.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Image.h"
@@ -13,6 +14,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/PathData.h"
 #include "game/framework/SoundManager.h"
+#include "game/ui/PadCtrl.h"
 #include "game/ui/StartView.h"
 #include "game/ui/UIManager.h"
 
@@ -38,6 +40,26 @@ void SetView::OnShow() {
     for (const char* name : {"logoBtn_2", "logoBtn_3", "logoBtn_4", "logo"}) {
         if (eng::GameObject* part = Part(name)) part->SetActive(false);
     }
+    ShowPadMapping();
+}
+
+void SetView::ShowPadMapping() {
+    if (transform()->Find(kPadMapName)) return;
+    eng::GameObject* go = eng::GameObject::Create(kPadMapName, true);
+    go->transform()->SetParent(transform(), false);
+    eng::RectTransform* rect = go->transform()->asRect();
+    // Beside the dialog, on the right of the screen.
+    rect->SetAnchorMin({1.f, 0.5f});
+    rect->SetAnchorMax({1.f, 0.5f});
+    rect->SetPivot({1.f, 0.5f});
+    rect->SetAnchoredPosition({-30.f, 0.f});
+    rect->SetSizeDelta({380.f, 620.f});
+    auto* text = go->AddComponent<eng::Text>();
+    text->fontSize = 28;
+    text->alignment = eng::TextAnchor::MiddleLeft;
+    text->effect = eng::TextEffect::Outline;
+    text->effectColor = {0.02f, 0.03f, 0.05f, 0.85f};
+    text->SetText(PadCtrl::MappingText());
 }
 
 void SetView::OnClick(eng::GameObject* btn) {
