@@ -109,6 +109,9 @@ void Attach() {
     PortPad& pad = PortController();
     if (pad.joystick) return;
     if (!Gamepad::Start()) throw AutomationError("pad: this platform has no game controller system");
+    // SDL drops a controller's input while no window of the app has the keyboard focus, and a
+    // window driven through the port (an offscreen one above all) seldom has it.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     SDL_VirtualJoystickDesc desc{};
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
     desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;

@@ -12,7 +12,8 @@
 //   {"cmd":"pad","button":NAME,"phase":"down"|"up"}     any SDL controller button name
 //   {"cmd":"pad","connect":B}     plugs the port's controller in (true) or pulls it out (false)
 //        The first axis or button plugs in one virtual controller, which SDL's controller
-//        layer sees as a real one → "connected", "controllers" (connected in all).
+//        layer sees as a real one → "connected", "controllers" (connected in all). From then
+//        on controllers are heard whether or not the window has the keyboard focus.
 // A down for a finger already down, a move or up for one that is not, an unknown button or
 // axis, or pulling out a controller that is not in, are refused and change nothing.
 

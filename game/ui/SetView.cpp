@@ -45,20 +45,30 @@ void SetView::OnShow() {
 
 void SetView::ShowPadMapping() {
     if (transform()->Find(kPadMapName)) return;
-    eng::GameObject* go = eng::GameObject::Create(kPadMapName, true);
-    go->transform()->SetParent(transform(), false);
-    eng::RectTransform* rect = go->transform()->asRect();
-    // Beside the dialog, on the right of the screen.
+    // A panel beside the dialog, on the right of the screen, over the HUD's buttons.
+    eng::GameObject* panel = eng::GameObject::Create(kPadMapName, true);
+    panel->transform()->SetParent(transform(), false);
+    eng::RectTransform* rect = panel->transform()->asRect();
     rect->SetAnchorMin({1.f, 0.5f});
     rect->SetAnchorMax({1.f, 0.5f});
     rect->SetPivot({1.f, 0.5f});
-    rect->SetAnchoredPosition({-30.f, 0.f});
-    rect->SetSizeDelta({380.f, 620.f});
-    auto* text = go->AddComponent<eng::Text>();
-    text->fontSize = 28;
+    rect->SetAnchoredPosition({-24.f, 0.f});
+    rect->SetSizeDelta({400.f, 660.f});
+    auto* bg = panel->AddComponent<eng::Image>();
+    bg->color = {0.07f, 0.09f, 0.13f, 0.95f};
+    bg->cornerRadius = 24.f;
+    bg->raycastTarget = false;
+
+    eng::GameObject* caption = eng::GameObject::Create("Label", true);
+    caption->transform()->SetParent(panel->transform(), false);
+    eng::RectTransform* area = caption->transform()->asRect();
+    area->SetAnchorMin({0.f, 0.f});
+    area->SetAnchorMax({1.f, 1.f});
+    area->SetOffsetMin({30.f, 20.f});
+    area->SetOffsetMax({-20.f, -20.f});
+    auto* text = caption->AddComponent<eng::Text>();
+    text->fontSize = 30;
     text->alignment = eng::TextAnchor::MiddleLeft;
-    text->effect = eng::TextEffect::Outline;
-    text->effectColor = {0.02f, 0.03f, 0.05f, 0.85f};
     text->SetText(PadCtrl::MappingText());
 }
 
