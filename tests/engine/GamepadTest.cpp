@@ -6,6 +6,9 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <string>
+
 #include <glm/vec2.hpp>
 
 #include "engine/input/Gamepad.h"
@@ -160,6 +163,55 @@ TEST(GamepadNames, ButtonsAndAxesGoBySdlsNames) {
     EXPECT_EQ(Gamepad::ParseAxis("righty"), PadAxis::RightY);
     EXPECT_EQ(Gamepad::ParseAxis("lefttrigger"), PadAxis::LeftTrigger);
     EXPECT_EQ(Gamepad::ParseAxis("wheel"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace eng::test
+
+namespace eng::test {
+namespace {
+
+// SDL_GAMECONTROLLERCONFIG adds mappings on top of SDL's own: a plain joystick SDL knows no
+// mapping for becomes a controller, with the buttons the mapping gives it (A and B swapped here).
+TEST(GamepadMappings, AMappingInTheEnvironmentMakesAJoystickAController) {
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_UNKNOWN;
+    desc.naxes = 2;
+    desc.nbuttons = 4;
+    desc.name = "remapped joystick";
+
+    // The model's GUID as SDL names it; a mapping leaves out the name's checksum (bytes 2 and 3).
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+    int index = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_JoystickGUID model = SDL_JoystickGetDeviceGUID(index);
+    model.data[2] = model.data[3] = 0;
+    char guid[64] = {};
+    SDL_JoystickGetGUIDString(model, guid, sizeof guid);
+    SDL_JoystickDetachVirtual(index);
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+
+    const std::string mapping = std::string(guid) + ",remapped joystick,a:b1,b:b0,leftx:a0,lefty:a1,platform:Linux";
+    setenv("SDL_GAMECONTROLLERCONFIG", mapping.c_str(), 1);
+    ASSERT_TRUE(Gamepad::Start());
+    index = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* joystick = SDL_JoystickOpen(index);
+    ASSERT_NE(joystick, nullptr);
+    Input::PumpSdlInputEvents();
+    Input::BeginFrame();
+    ASSERT_EQ(Gamepad::count(), 1) << "the mapping made it a controller";
+
+    SDL_JoystickSetVirtualButton(joystick, 0, 1);   // the device's first button
+    Input::BeginFrame();
+    EXPECT_TRUE(Gamepad::GetButton(PadButton::B)) << "the environment's mapping makes it B";
+    EXPECT_FALSE(Gamepad::GetButton(PadButton::A));
+
+    SDL_JoystickClose(joystick);
+    SDL_JoystickDetachVirtual(index);
+    Gamepad::Stop();
+    unsetenv("SDL_GAMECONTROLLERCONFIG");
 }
 
 }  // namespace
