@@ -1,5 +1,8 @@
 #include "game/ui/PadCtrl.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <glm/vec2.hpp>
 
 #include "engine/core/GameObject.h"
@@ -101,6 +104,16 @@ void PadCtrl::WorkScreen(BaseView* screen) {
     if (Gamepad::GetButtonDown(PadButton::DpadDown)) ring->Move({0.f, -1.f});
     if (Gamepad::GetButtonDown(PadButton::DpadLeft)) ring->Move({-1.f, 0.f});
     if (Gamepad::GetButtonDown(PadButton::DpadRight)) ring->Move({1.f, 0.f});
+    const glm::vec2 stick = Gamepad::LeftStick();
+    const float push = std::max(std::abs(stick.x), std::abs(stick.y));
+    if (push >= kStickStep && !isStickStepped) {
+        // Along the axis pushed furthest, like a D-pad.
+        ring->Move(std::abs(stick.x) >= std::abs(stick.y) ? glm::vec2(stick.x > 0.f ? 1.f : -1.f, 0.f)
+                                                           : glm::vec2(0.f, stick.y > 0.f ? 1.f : -1.f));
+        isStickStepped = true;
+    } else if (push < kStickStep * 0.5f) {
+        isStickStepped = false;
+    }
     if (Gamepad::GetButtonDown(PadButton::A)) {
         ring->Press();
     } else if (Gamepad::GetButtonDown(PadButton::B)) {

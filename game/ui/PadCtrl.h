@@ -2,7 +2,8 @@
 // A game controller in the game. On the HUD alone the left stick walks the creature (through
 // the on-screen stick), the right stick turns the orbit camera and the buttons press the HUD's
 // action buttons; over any other screen the creature is left alone and the screen is worked
-// with the D-pad (a focus ring moves between its buttons), A (presses the focused one) and B
+// with the D-pad or the left stick (a focus ring moves between its buttons), A (presses the
+// focused one) and B
 // (the screen's close or back button). Presses go through the event system like a finger's
 // tap, so a blocked or covered button is not pressed. On the UI canvas, made by UIManager.
 
@@ -54,5 +55,10 @@ private:
     void WorkScreen(BaseView* screen);
     void SetCreatureDriven(bool isDriven);
 
+    // The left stick works the ring too: a push past this (0..1) moves it once, and it moves
+    // again only after the stick has come back inside.
+    static constexpr float kStickStep = 0.6f;
+
     eng::Ref<eng::FocusRing> ring;
+    bool isStickStepped = false;
 };

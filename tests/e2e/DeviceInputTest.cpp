@@ -156,6 +156,11 @@ TEST_F(DeviceInputTest, TheLeftStickWalksAndAButtonDoesItsAction) {
     Step(0.1);
     PadPress("a");
     EXPECT_EQ(Player()["state"], "Atk") << "A is 攻击";
+
+    const double heading = CameraHeading();
+    Pad({{"axis", "rightx"}, {"value", 1}});
+    Step(0.3);
+    EXPECT_GT(std::abs(CameraHeading() - heading), 10.0) << "the right stick turns the camera";
 }
 
 TEST_F(DeviceInputTest, APulledOutControllerStopsAndOnePluggedInAgainWalks) {
@@ -214,13 +219,14 @@ TEST_F(DeviceInputTest, TheShopIsWorkedWithTheDpadAndTheStickWaitsUntilBClosesIt
     const std::string first = Focused();
     ASSERT_FALSE(first.empty());
     const json thumb = Ok({{"cmd", "find"}, {"name", "Handle"}})["position"];
-    Pad({{"axis", "leftx"}, {"value", 1}});
     PadPress("dpdown");
     const std::string second = Focused();
     EXPECT_NE(second, first) << "the D-pad moved the ring";
     PadPress("dpup");
     EXPECT_EQ(Focused(), first) << "and back";
+    Pad({{"axis", "lefty"}, {"value", 1}});   // the stick pulled down works the ring as the D-pad does
     Step(0.2);
+    EXPECT_EQ(Focused(), second) << "one step for one push";
     EXPECT_EQ(Ok({{"cmd", "find"}, {"name", "Handle"}})["position"], thumb) << "behind a screen the stick pushes nothing";
 
     PadPress("b");
@@ -228,8 +234,8 @@ TEST_F(DeviceInputTest, TheShopIsWorkedWithTheDpadAndTheStickWaitsUntilBClosesIt
     EXPECT_FALSE(IsOpen("ShopView")) << "B closed it";
     ASSERT_TRUE(IsOpen("GameView"));
     Step(0.2);
-    EXPECT_GT(Ok({{"cmd", "find"}, {"name", "Handle"}})["position"][0].get<double>(), thumb[0].get<double>() + 10)
-        << "back on the HUD the held stick pushes the thumb right";
+    EXPECT_LT(Ok({{"cmd", "find"}, {"name", "Handle"}})["position"][1].get<double>(), thumb[1].get<double>() - 10)
+        << "back on the HUD the held stick pushes the thumb down";
     EXPECT_EQ(Player()["state"], "Walk");
 }
 
