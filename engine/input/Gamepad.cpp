@@ -29,6 +29,7 @@ struct OpenPad {
 struct State {
     bool isStarted = false;
     std::vector<OpenPad> pads;
+    std::vector<SDL_JoystickID> notControllers;   // plugged-in joysticks with no controller mapping
     std::array<bool, kButtons> held{}, down{}, up{};
     std::array<float, kAxes> axes{};   // after the dead zones
 };
@@ -44,9 +45,15 @@ bool IsOpen(SDL_JoystickID id) {
 }
 
 void Open(int deviceIndex) {
-    if (!SDL_IsGameController(deviceIndex)) return;
+    // The id first: asking SDL whether a device is a controller looks its mapping up (and may
+    // build one), too dear to do for every device every frame.
     const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
-    if (id < 0 || IsOpen(id)) return;
+    State& s = S();
+    if (id < 0 || IsOpen(id) || std::find(s.notControllers.begin(), s.notControllers.end(), id) != s.notControllers.end()) return;
+    if (!SDL_IsGameController(deviceIndex)) {
+        s.notControllers.push_back(id);   // a joystick without a mapping; ids are never reused
+        return;
+    }
     SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
     if (!controller) {
         Log::Warning("Gamepad", Str("cannot open controller ", deviceIndex, ": ", SDL_GetError()));

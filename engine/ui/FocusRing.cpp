@@ -21,9 +21,13 @@ glm::vec2 CentreOf(const Selectable* control) {
     return glm::vec2(t->position());
 }
 
+bool IsLive(Selectable* control) {
+    return control && control->isActiveAndEnabled() && !control->isDestroyScheduled() && control->IsInteractable();
+}
+
+// Live, and what a finger at its middle reaches (a hit test of the whole UI: not every frame).
 bool IsUsable(Selectable* control) {
-    if (!control || !control->isActiveAndEnabled() || control->isDestroyScheduled() || !control->IsInteractable()) return false;
-    return EventSystem::ClickTargetAt(CentreOf(control)) == control->gameObject();
+    return IsLive(control) && EventSystem::ClickTargetAt(CentreOf(control)) == control->gameObject();
 }
 
 // Edges of the ring as anchors and pivots of its bars: top, bottom, left, right.
@@ -80,8 +84,9 @@ std::vector<Selectable*> FocusRing::Controls() const {
 }
 
 Selectable* FocusRing::focused() {
+    // The focus stays on a control that is still there; one covered meanwhile refuses the press.
     Selectable* current = focused_.Get();
-    if (IsUsable(current)) return current;
+    if (IsLive(current)) return current;
     const std::vector<Selectable*> controls = Controls();
     focused_ = controls.empty() ? nullptr : controls.front();
     return focused_.Get();

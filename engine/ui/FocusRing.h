@@ -10,8 +10,9 @@
 //
 // The controls are the active, enabled buttons and toggles under the scope that are
 // interactable and that a finger at their middle would reach. With nothing focused (or the
-// focused control gone), the first control in reading order (top row first, then left to
-// right) takes the focus.
+// focused control gone, switched off or no longer interactable), the first control in reading
+// order (top row first, then left to right) takes the focus; a focused control that something
+// covers meanwhile keeps it, but is not pressed.
 
 #include <vector>
 
