@@ -15,6 +15,7 @@
 #include "engine/app/AppCommands.h"
 #include "engine/app/AppLifecycle.h"
 #include "engine/app/AssetFolders.h"
+#include "engine/input/Gamepad.h"
 #include "engine/app/FailureScreen.h"
 #include "engine/assets/LoadWorker.h"
 #include "engine/assets/Resources.h"
@@ -270,6 +271,7 @@ bool Application::Boot() {
     // A run without a window is a run without sound, too.
     AudioSystem::SetSilent(renderer_->isHeadless());
     AudioSystem::Install(*world_);
+    Gamepad::Start();   // controllers plugged in now, or later while the game runs
     InstallAdService(options_.ads);
     if (isDataDirHeldElsewhere) {
         Fail(DataDirLock::HeldElsewhereMessage(dataDir), DataDirLock::kExitCodeHeldElsewhere);

@@ -10,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
+#include "engine/input/Gamepad.h"
 
 namespace eng {
 namespace {
@@ -316,7 +317,22 @@ void Input::HandleEvent(const SDL_Event& event) {
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAll();
         return;
     default:
+        Gamepad::HandleEvent(event);
         return;
+    }
+}
+
+void Input::PumpSdlInputEvents() {
+    if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return;
+    SDL_PumpEvents();
+    // Joysticks and controllers (0x600..0x6ff), then fingers; what a frame leaves waits for the next.
+    const Uint32 ranges[][2] = {{SDL_JOYAXISMOTION, SDL_FINGERDOWN - 1}, {SDL_FINGERDOWN, SDL_FINGERMOTION}};
+    SDL_Event events[64];
+    for (const auto& range : ranges) {
+        int n = 0;
+        while ((n = SDL_PeepEvents(events, 64, SDL_GETEVENT, range[0], range[1])) > 0) {
+            for (int i = 0; i < n; ++i) HandleEvent(events[i]);
+        }
     }
 }
 
@@ -377,12 +393,14 @@ void Input::BeginFrame() {
     std::vector<QueuedEvent> queue;
     queue.swap(s.queue);
     for (const QueuedEvent& e : queue) Apply(e);
+    Gamepad::BeginFrame();
 }
 
 void Input::Reset() {
     const bool mouseTouch = S().isMouseTouch;
     S() = State{};
     S().isMouseTouch = mouseTouch;
+    Gamepad::Reset();
 }
 
 }  // namespace eng

@@ -57,8 +57,12 @@ public:
     static float GetAxis(std::string_view axisName);
 
     // ---- feeding
-    // An SDL event from the window; window coordinates become screen pixels.
+    // An SDL event from the window; window coordinates become screen pixels, a finger's
+    // normalised position is scaled by the screen. Controllers' events go to Gamepad.
     static void HandleEvent(const SDL_Event& event);
+    // Takes the fingers' and the controllers' events off SDL's queue and handles them, leaving
+    // every other event where it is: a run without a window has no window pump to bring them.
+    static void PumpSdlInputEvents();
     static void InjectKey(KeyCode key, bool isDown);
     // Began adds the finger, Moved moves it, Ended/Canceled lift it; Stationary does nothing.
     static void InjectTouch(int fingerId, TouchPhase phase, glm::vec2 position);

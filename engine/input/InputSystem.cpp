@@ -34,6 +34,7 @@ void InputSystem::ConnectWindow() {
 void InputSystem::BeginFrame() {
     // The window may open after this system was made.
     ConnectWindow();
+    if (!isConnected_) Input::PumpSdlInputEvents();   // no window pump brings fingers and controllers
     Input::BeginFrame();
 }
 

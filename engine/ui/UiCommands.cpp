@@ -13,9 +13,11 @@
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputCommands.h"
 #include "engine/input/KeyCode.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/FocusRing.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiSystem.h"
@@ -209,6 +211,20 @@ void UiCommands::Install(AutomationCommands& commands, Host host) {
         return json{{"key", std::string(KeyCodeName(*key))}, {"action", action}};
     });
 
+    commands.Register("focus", [world](const json& command) {
+        CommandArgs(command, {});
+        json answer{{"focused", nullptr}, {"screen", nullptr}};
+        world->ForEachObject([&](GameObject* go) {
+            if (!answer["screen"].is_null() || !IsUsable(go)) return;
+            FocusRing* ring = EnabledOn<FocusRing>(go);
+            const Transform* scope = ring ? go->transform()->parent() : nullptr;
+            if (!scope) return;
+            answer["screen"] = scope->gameObject()->name;
+            if (Selectable* control = ring->focused()) answer["focused"] = control->gameObject()->name;
+        });
+        return answer;
+    });
+
     commands.Register("text", [world](const json& command) {
         const std::string& name = CommandArgs(command, {"name"}).String("name");
         const Text* found = nullptr;
@@ -231,6 +247,7 @@ void RegisterUiCommands(World& world, int fps) {
     host.world = &world;
     host.fps = fps > 0 ? fps : 60;
     UiCommands::Install(Automation::Commands(), std::move(host));
+    InputCommands::Install(Automation::Commands());
 }
 
 }  // namespace eng

@@ -12,6 +12,8 @@
 //   {"cmd":"key","key":K,"action":"down"|"up"}   a key, seen from the next frame on
 //   {"cmd":"text","name":N}            → "text" of the first active Text named N, or of the
 //                                      first Text under the first active object named N
+//   {"cmd":"focus"}                    → "screen" the focus ring is on and the "focused" control's
+//                                      name (null for either when there is none)
 // A blocked event system (switched off, or none in the scene) refuses tap, toggle, drag and
 // joystick; refused commands change nothing.
 
@@ -37,7 +39,7 @@ public:
         std::function<bool()> isQuitting;      // a drag stops early once this is true
     };
 
-    // Registers (or replaces) the six commands; `host.world` must outlive them.
+    // Registers (or replaces) the seven commands; `host.world` must outlive them.
     static void Install(AutomationCommands& commands, Host host);
 };
 

@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
+#include "engine/input/Gamepad.h"
 #include "engine/input/Input.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/render/Camera.h"
@@ -120,15 +121,18 @@ glm::vec3 VirtualJoystick::WorldDirection(glm::vec2 stick) const {
 }
 
 void VirtualJoystick::Update() {
+    glm::vec2 push(0.f);
     if (isKeyboardEnabled) {
-        glm::vec2 keys(Input::GetAxis("Horizontal"), Input::GetAxis("Vertical"));
-        if (glm::length(keys) > 1.f) keys = glm::normalize(keys);
-        if (keys != keyValue_) {
-            keyValue_ = keys;
-            if (pointerId_ < 0) PlaceHandle(keyValue_);
-        }
-    } else {
-        keyValue_ = glm::vec2(0.f);
+        push = glm::vec2(Input::GetAxis("Horizontal"), Input::GetAxis("Vertical"));
+        if (glm::length(push) > 1.f) push = glm::normalize(push);
+    }
+    if (isGamepadEnabled) {
+        const glm::vec2 pad = Gamepad::LeftStick();   // already past its dead zone
+        if (pad != glm::vec2(0.f)) push = pad;
+    }
+    if (push != keyValue_) {
+        keyValue_ = push;
+        if (pointerId_ < 0) PlaceHandle(keyValue_);
     }
     MoveControlled(Time::deltaTime());
 }
@@ -168,6 +172,7 @@ ENG_REGISTER_COMPONENT(VirtualJoystick)
     .Field("isDynamic", &VirtualJoystick::isDynamic)
     .Field("isHiddenWhenReleased", &VirtualJoystick::isHiddenWhenReleased)
     .Field("isKeyboardEnabled", &VirtualJoystick::isKeyboardEnabled)
+    .Field("isGamepadEnabled", &VirtualJoystick::isGamepadEnabled)
     .Field("moveSpeed", &VirtualJoystick::moveSpeed)
     .Field("isMove", &VirtualJoystick::isMove)
     .Field("turnSpeed", &VirtualJoystick::turnSpeed)

@@ -3,8 +3,8 @@
 // "Joystick") whose rectangle is the touch zone, usually the left part of the screen, with a
 // transparent image so it takes touches; `background` is the base and `handle` the thumb,
 // a child of the base. With isDynamic the base jumps to where the finger lands; the thumb
-// follows the finger up to the base's radius × handleRange. On the desktop the arrow keys
-// push the same stick while no finger holds it.
+// follows the finger up to the base's radius × handleRange. On the desktop the arrow keys, and
+// a game controller's left stick, push the same stick while no finger holds it.
 //
 // While the movement switch is on and the thumb is out, every frame it moves the controlled
 // creature at moveSpeed (m/s of game time) in the pushed direction as seen from the camera
@@ -35,6 +35,7 @@ public:
     bool isDynamic = true;             // the base appears where the finger lands
     bool isHiddenWhenReleased = false; // the base shows only while held
     bool isKeyboardEnabled = true;     // arrow keys push the stick
+    bool isGamepadEnabled = true;      // a controller's left stick pushes it (ahead of the keys)
 
     // ---- moving the creature
     float moveSpeed = 4.f;             // m/s of game time
@@ -79,7 +80,7 @@ private:
     const Transform* ViewTransform() const;
 
     glm::vec2 pointerValue_{0.f};
-    glm::vec2 keyValue_{0.f};
+    glm::vec2 keyValue_{0.f};            // the push of the keys or the controller
     glm::vec2 restPosition_{0.f};         // the base's anchored position before any touch
     int pointerId_ = -1;
     bool hasRest_ = false;

@@ -31,6 +31,10 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     // The phone's frame loop keeps running while the app is away, so that it sees the events
     // of going away and coming back and saves in time; it draws nothing meanwhile.
     SDL_SetHint(SDL_HINT_ANDROID_BLOCK_ON_PAUSE, "0");
+    // Fingers and the mouse are read each for itself: no finger is counted twice as a mouse,
+    // and no mouse click turns into a finger.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Log::Error("Window", Str("no video system: ", SDL_GetError(),
                                  " (set SDL_VIDEODRIVER=offscreen to draw without a display, or run --headless)"));

@@ -76,7 +76,6 @@ void CameraControls::LateUpdate() {
 
 void CameraControls::RotateCamera(int touchID) {
     if (!CameraPivot) return;
-    eng::Transform* pivot = CameraPivot->transform();
     float ax = eng::Input::GetAxis("Mouse X");
     float ay = eng::Input::GetAxis("Mouse Y");
     if (eng::Input::touchCount() > 0) {
@@ -87,6 +86,17 @@ void CameraControls::RotateCamera(int touchID) {
             ay = dt * (touch.deltaPosition.y * 2.f);
         }
     }
+    Turn(ax, ay);
+}
+
+void CameraControls::TurnByStick(glm::vec2 stick, float dt) {
+    if (!CameraPivot || stick == glm::vec2(0.f) || dt <= 0.f || rotateSpeed == 0.f) return;
+    const float units = kStickTurnSpeed * dt / std::abs(rotateSpeed);
+    Turn(stick.x * units, stick.y * units);
+}
+
+void CameraControls::Turn(float ax, float ay) {
+    eng::Transform* pivot = CameraPivot->transform();
     // The limit is tested before the step, so the last step may pass it a little.
     const float pitch = GetInpectorEulers(pivot).x;
     if ((ay < 0.f && pitch < kMaxPitch) || (ay > 0.f && pitch > kMinPitch)) {

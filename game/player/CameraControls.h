@@ -8,6 +8,7 @@
 //   GameManager::GetInstance()->cameraCtrl->cameraStartPos = {0.f, 0.5f, -3.5f};   // per kind
 //   cameraControls->RotateCamera(pointer.pointerId);                               // HUD drag
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/core/Component.h"
@@ -46,6 +47,7 @@ public:
     static constexpr float kSlowTurnDegrees = -0.25f; // per frame, about the world vertical
     static constexpr float kMaxPitch = 70.f;          // degrees; a drag stops once at or past it
     static constexpr float kMinPitch = -15.f;
+    static constexpr float kStickTurnSpeed = 120.f;  // degrees a second at a full push
 
     // ---- hooks
     void Awake() override;        // the UI projects world points through this camera
@@ -55,6 +57,9 @@ public:
     // ---- operations
     // Turns the pivot by the finger `touchID`'s movement (or the mouse axes on the desktop).
     void RotateCamera(int touchID);
+    // Turns the pivot by a controller's stick (x right, y up; 0..1 each past its dead zone)
+    // for `dt` seconds: a full push turns kStickTurnSpeed degrees a second.
+    void TurnByStick(glm::vec2 stick, float dt);
     void MoveCamera();
     // Whether something but the player, the enemies and triggers stands between the pivot and
     // the unobstructed place; sets wallHit when it does.
@@ -71,6 +76,9 @@ public:
     static glm::vec3 GetInpectorEulers(const eng::Transform* node);
 
 private:
+    // Pitches and turns the pivot by axis units (× rotateSpeed degrees), within the pitch limits.
+    void Turn(float ax, float ay);
+
     // Where the wall test ends: Origin, kept at the rest position when it hangs on the pivot;
     // without Origin, the rest position itself.
     glm::vec3 WallTestEnd();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/RectTransform.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Image.h"
@@ -13,6 +14,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/PathData.h"
 #include "game/framework/SoundManager.h"
+#include "game/ui/PadCtrl.h"
 #include "game/ui/StartView.h"
 #include "game/ui/UIManager.h"
 
@@ -38,6 +40,36 @@ void SetView::OnShow() {
     for (const char* name : {"logoBtn_2", "logoBtn_3", "logoBtn_4", "logo"}) {
         if (eng::GameObject* part = Part(name)) part->SetActive(false);
     }
+    ShowPadMapping();
+}
+
+void SetView::ShowPadMapping() {
+    if (transform()->Find(kPadMapName)) return;
+    // A panel beside the dialog, on the right of the screen, over the HUD's buttons.
+    eng::GameObject* panel = eng::GameObject::Create(kPadMapName, true);
+    panel->transform()->SetParent(transform(), false);
+    eng::RectTransform* rect = panel->transform()->asRect();
+    rect->SetAnchorMin({1.f, 0.5f});
+    rect->SetAnchorMax({1.f, 0.5f});
+    rect->SetPivot({1.f, 0.5f});
+    rect->SetAnchoredPosition({-24.f, 0.f});
+    rect->SetSizeDelta({400.f, 660.f});
+    auto* bg = panel->AddComponent<eng::Image>();
+    bg->color = {0.07f, 0.09f, 0.13f, 0.95f};
+    bg->cornerRadius = 24.f;
+    bg->raycastTarget = false;
+
+    eng::GameObject* caption = eng::GameObject::Create("Label", true);
+    caption->transform()->SetParent(panel->transform(), false);
+    eng::RectTransform* area = caption->transform()->asRect();
+    area->SetAnchorMin({0.f, 0.f});
+    area->SetAnchorMax({1.f, 1.f});
+    area->SetOffsetMin({30.f, 20.f});
+    area->SetOffsetMax({-20.f, -20.f});
+    auto* text = caption->AddComponent<eng::Text>();
+    text->fontSize = 30;
+    text->alignment = eng::TextAnchor::MiddleLeft;
+    text->SetText(PadCtrl::MappingText());
 }
 
 void SetView::OnClick(eng::GameObject* btn) {

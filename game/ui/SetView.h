@@ -2,7 +2,8 @@
 // The settings, opened from the HUD over the paused world: music, sound and shake switches read
 // from and stored in the saved game, a way back to the start screen, and a hidden credit: the
 // little marks "logoBtn_1" .. "logoBtn_4" around the dialog, tapped in turn, reveal one another
-// and finally the studio's logo, and the back button then carries the studio's credit.
+// and finally the studio's logo, and the back button then carries the studio's credit. Beside
+// the dialog stands what each button of a game controller does.
 //   UIManager::GetInstance().ShowView<SetView>(PathData::View_SetView);
 
 #include "engine/core/GameObject.h"
@@ -23,6 +24,7 @@ public:
     eng::Ref<eng::Toggle> shakeToggle;
 
     static constexpr const char* kCredit = "制作：Tarsuvo 工作室";
+    static constexpr const char* kPadMapName = "padMap";   // the controller's mapping, beside the dialog
 
     void OnEnable() override;
 
@@ -36,5 +38,6 @@ private:
     eng::GameObject* Part(const char* name) const;
     void ShowPart(const char* name) const;
     void ShowCredit() const;
+    void ShowPadMapping();
     void BackToStart();
 };

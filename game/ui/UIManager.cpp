@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/EventSystem.h"
 #include "game/framework/ResManager.h"
+#include "game/ui/PadCtrl.h"
 
 UIManager::UIManager() {
     if (eng::GameObject* go = eng::GameObject::Find("Canvas")) {
@@ -14,6 +15,8 @@ UIManager::UIManager() {
         eng::DontDestroyOnLoad(go);
     }
     if (!canvas) eng::Log::Error("UI", "no object named \"Canvas\" with a RectTransform: views and widgets have nowhere to go");
+    // A game controller works the screens from the canvas.
+    if (canvas && !canvas->gameObject()->GetComponent<PadCtrl>()) canvas->gameObject()->AddComponent<PadCtrl>();
     if (eng::GameObject* go = eng::GameObject::Find("EventSystem")) {
         EventSystem = go;
         eng::DontDestroyOnLoad(go);
