@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 
 #include <stb_image_write.h>
 
@@ -84,6 +86,28 @@ ViewPoint ViewOf(const Camera& camera) {
 }
 
 void Vec3(GLint location, const glm::vec4& c, float scale = 1.f) { gl::Uniform3f(location, c.r * scale, c.g * scale, c.b * scale); }
+
+// Microseconds of CPU time the calling thread has used.
+double ThreadCpuUs() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+// Adds the CPU time of its scope to `sink` when `isOn`; costs nothing otherwise.
+class PhaseTimer {
+public:
+    PhaseTimer(bool isOn, double& sink) : sink_(isOn ? &sink : nullptr), start_(isOn ? ThreadCpuUs() : 0.0) {}
+    ~PhaseTimer() {
+        if (sink_) *sink_ += ThreadCpuUs() - start_;
+    }
+    PhaseTimer(const PhaseTimer&) = delete;
+    PhaseTimer& operator=(const PhaseTimer&) = delete;
+
+private:
+    double* sink_;
+    double start_;
+};
 
 }  // namespace
 
@@ -195,8 +219,14 @@ void GlRenderer::Render() {
         gl::ClearColor(0.f, 0.f, 0.f, 1.f);
         gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    DrawOverlays();
-    Present();
+    {
+        PhaseTimer timer(measuresPhases, building_.overlayUs);
+        DrawOverlays();
+    }
+    {
+        PhaseTimer timer(measuresPhases, building_.presentUs);
+        Present();
+    }
     hasFrame_ = true;
     stats_ = building_;
     if (const GLenum e = gl::GetError(); e != GL_NO_ERROR && !hasReportedGlError_) {
@@ -246,7 +276,11 @@ void GlRenderer::DrawCamera(Camera& camera, gl::GpuTarget& target) {
         break;
     }
 
-    Collect(camera, viewProj);
+    {
+        PhaseTimer timer(measuresPhases, building_.collectUs);
+        Collect(camera, viewProj);
+    }
+    PhaseTimer submitTimer(measuresPhases, building_.submitUs);
 
     surface_.Use();
     gl::UniformMatrix4fv(loc_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
@@ -295,7 +329,16 @@ void GlRenderer::Collect(Camera& camera, const glm::mat4& viewProj) {
         const GameObject* go = renderer->gameObject();
         if (go->isStaged() || !(camera.cullingMask & (1u << (go->layer & 31)))) continue;
         DrawData data;
-        if (!renderer->GetDrawData(view, data) || !data.mesh) continue;
+        bool hasData;
+        if (measuresPhases) {
+            // Wall time of the main thread: a CPU-time clock read per renderer would cost more than most calls.
+            const auto t0 = std::chrono::steady_clock::now();
+            hasData = renderer->GetDrawData(view, data);
+            building_.geometryUs += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+        } else {
+            hasData = renderer->GetDrawData(view, data);
+        }
+        if (!hasData || !data.mesh) continue;
         const Bounds bounds = data.mesh->bounds().Transformed(data.localToWorld);
         if (!frustum.Intersects(bounds)) continue;
         const Material* material = renderer->materialToDraw();
@@ -375,6 +418,7 @@ void GlRenderer::DrawItems(const std::vector<DrawItem>& items, const Environment
                                       static_cast<GLsizei>(end - first));
             ++building_.drawCalls;
             building_.triangles += static_cast<long>(mesh->indexCount / 3) * static_cast<long>(end - first);
+            building_.vertices += static_cast<long>(mesh->vertexCount) * static_cast<long>(end - first);
         }
         first = end;
     }
