@@ -10,7 +10,8 @@
 //   game_frame_bench [--size 1280x720] [--seconds 60] [--seed 17] [--shots DIR] [--no-empty-window]
 //
 // Printed: the wall time per frame (median, p95, p99, max, share of frames within 16.7 ms and
-// 33.3 ms); the main thread's CPU time per frame split by phase (medians and means); draw calls,
+// 33.3 ms); the main thread's CPU time per frame split by phase (medians and means), and the CPU
+// time of all the process's threads (on a busy machine the steadier measure of work); draw calls,
 // renderers, triangles and vertices per frame; the peak resident memory of the run, and the
 // resident memory of an empty window of the same size and context in a child process (what the
 // GL driver holds of its own). --shots writes screenshots of a few fixed frames into DIR, to
@@ -70,6 +71,13 @@ constexpr int kCameraFinger = 3;   // a finger of its own, apart from the joysti
 double CpuUs() {
     timespec t{};
     ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+// Microseconds of CPU time every thread of the process has used: the GL driver's workers too.
+double ProcessCpuUs() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
 }
 
@@ -166,6 +174,7 @@ private:
 struct FrameRecord {
     double wallMs;
     double simulationUs, animationUs, cullingUs, uiUs, submitUs, swapUs, totalCpuUs;
+    double processCpuUs;   // every thread's, the driver's workers included
     eng::FrameStats stats;
 };
 
@@ -231,12 +240,14 @@ public:
     void Frame() {
         eng::Resources::WaitForBackgroundWork();   // the loader's worker is not the frame's work
         const Wall::time_point wall0 = Wall::now();
+        const double process0 = ProcessCpuUs();
         const double cpu0 = CpuUs();
         app_->world().Tick(kFrame);
         const double ticked = CpuUs();
         renderer_->Finish();
         const double cpu1 = CpuUs();
         const Wall::time_point wall1 = Wall::now();
+        const double process1 = ProcessCpuUs();
 
         FrameRecord r{};
         r.wallMs = Ms(wall1 - wall0);
@@ -250,6 +261,7 @@ public:
         r.submitUs = s.submitUs;
         r.swapUs = s.presentUs + (cpu1 - ticked);
         r.totalCpuUs = cpu1 - cpu0;
+        r.processCpuUs = process1 - process0;
         r.simulationUs = r.totalCpuUs - r.animationUs - r.cullingUs - r.uiUs - r.submitUs - r.swapUs;
         if (isRecording) frames.push_back(r);
         ++frameIndex;
@@ -385,9 +397,10 @@ void PrintRow(const char* name, const std::vector<double>& values, double scale,
 }
 
 void Report(const std::vector<FrameRecord>& frames, long emptyKb) {
-    std::vector<double> wall, sim, anim, cull, ui, submit, swap, total, calls, renderers, tris, verts;
+    std::vector<double> process, wall, sim, anim, cull, ui, submit, swap, total, calls, renderers, tris, verts;
     for (const FrameRecord& r : frames) {
         wall.push_back(r.wallMs);
+        process.push_back(r.processCpuUs);
         sim.push_back(r.simulationUs);
         anim.push_back(r.animationUs);
         cull.push_back(r.cullingUs);
@@ -417,6 +430,7 @@ void Report(const std::vector<FrameRecord>& frames, long emptyKb) {
     PrintRow("GL submission", submit, 1e-3, "ms");
     PrintRow("swap/wait", swap, 1e-3, "ms");
     PrintRow("total", total, 1e-3, "ms");
+    PrintRow("all threads", process, 1e-3, "ms");
     std::printf("per frame:\n");
     PrintRow("draw calls", calls, 1.0, "");
     PrintRow("renderers drawn", renderers, 1.0, "");

@@ -22,6 +22,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/Outline.h"
 #include "engine/render/OutlineEffect.h"
+#include "engine/render/PrimitiveMesh.h"
 #include "engine/render/RenderEnvironment.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Texture.h"
@@ -85,6 +86,9 @@ ViewPoint ViewOf(const Camera& camera) {
     return {t->position(), t->forward(), t->right(), t->up()};
 }
 
+// Half the width of what counts as ground (the terrain, a floor): drawn after the objects on it.
+constexpr float kGroundHalfWidth = 25.f;
+
 void Vec3(GLint location, const glm::vec4& c, float scale = 1.f) { gl::Uniform3f(location, c.r * scale, c.g * scale, c.b * scale); }
 
 // Microseconds of CPU time the calling thread has used.
@@ -124,7 +128,10 @@ bool GlRenderer::Init(const WindowOptions& options) {
     if (!window_) return false;
     const bool es = window_->isEs();
     std::string error;
-    if (!surface_.Build("Surface", gl::shaders::kSurfaceVertex, gl::shaders::kSurfaceFragment, es, error) ||
+    const std::string plainFragment = std::string("#define PLAIN_SURFACE\n") + gl::shaders::kSurfaceFragment;
+    if (!surfaces_[kFullSurface].program.Build("Surface", gl::shaders::kSurfaceVertex, gl::shaders::kSurfaceFragment, es,
+                                               error) ||
+        !surfaces_[kPlainSurface].program.Build("PlainSurface", gl::shaders::kSurfaceVertex, plainFragment, es, error) ||
         !sky_.Build("Sky", gl::shaders::kFullScreenVertex, gl::shaders::kSkyFragment, es, error) ||
         !mask_.Build("OutlineMask", gl::shaders::kSurfaceVertex, gl::shaders::kMaskFragment, es, error) ||
         !outline_.Build("Outline", gl::shaders::kFullScreenVertex, gl::shaders::kOutlineFragment, es, error) ||
@@ -132,15 +139,17 @@ bool GlRenderer::Init(const WindowOptions& options) {
         Log::Error("Renderer", error);
         return false;
     }
-    auto& s = surface_;
-    loc_ = {s.Location("uViewProj"),  s.Location("uShading"),      s.Location("uHasTexture"),
-            s.Location("uFlipTextureV"), s.Location("uAlphaTest"), s.Location("uCutoff"),
-            s.Location("uPremultiply"), s.Location("uGlossiness"),  s.Location("uEmission"),
-            s.Location("uCameraPos"),   s.Location("uLightDir"),    s.Location("uLightColor"),
-            s.Location("uAmbientSky"),  s.Location("uAmbientGround"), s.Location("uFog"),
-            s.Location("uFogColor")};
-    surface_.Use();
-    gl::Uniform1i(surface_.Location("uMainTex"), 0);
+    for (SurfaceProgram& surface : surfaces_) {
+        gl::GlProgram& s = surface.program;
+        surface.loc = {s.Location("uViewProj"),  s.Location("uShading"),      s.Location("uHasTexture"),
+                       s.Location("uFlipTextureV"), s.Location("uAlphaTest"), s.Location("uCutoff"),
+                       s.Location("uPremultiply"), s.Location("uGlossiness"),  s.Location("uEmission"),
+                       s.Location("uCameraPos"),   s.Location("uLightDir"),    s.Location("uLightColor"),
+                       s.Location("uAmbientSky"),  s.Location("uAmbientGround"), s.Location("uFog"),
+                       s.Location("uFogColor")};
+    }
+    surfaces_[kFullSurface].program.Use();
+    gl::Uniform1i(surfaces_[kFullSurface].program.Location("uMainTex"), 0);
     outline_.Use();
     gl::Uniform1i(outline_.Location("uMask"), 0);
 
@@ -166,7 +175,10 @@ GlRenderer::~GlRenderer() {
     if (outlineMask_) outlineMask_->DeleteNames();
     draw2d_.Release();
     if (emptyVao_) gl::DeleteVertexArrays(1, &emptyVao_);
-    for (gl::GlProgram* program : {&surface_, &sky_, &mask_, &outline_}) program->Release();
+    for (gl::GlProgram* program : {&surfaces_[kFullSurface].program, &surfaces_[kPlainSurface].program, &sky_, &mask_,
+                                   &outline_}) {
+        program->Release();
+    }
     draw2d_.ReleaseProgram();
     window_.reset();
 }
@@ -278,26 +290,34 @@ void GlRenderer::DrawCamera(Camera& camera, gl::GpuTarget& target) {
 
     {
         PhaseTimer timer(measuresPhases, building_.collectUs);
-        Collect(camera, viewProj);
+        // Pixels per metre at one metre in front, for the levels of detail (none in an orthographic view).
+        const float pixelsPerMetre =
+            camera.orthographic ? 0.f : static_cast<float>(h) * 0.5f / std::tan(glm::radians(camera.fieldOfView) * 0.5f);
+        Collect(camera, viewProj, environment, pixelsPerMetre);
     }
     PhaseTimer submitTimer(measuresPhases, building_.submitUs);
 
-    surface_.Use();
-    gl::UniformMatrix4fv(loc_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     const glm::vec3 eye = camera.transform()->position();
-    gl::Uniform3f(loc_.cameraPos, eye.x, eye.y, eye.z);
-    if (const Light* sun = Light::main()) {
-        const glm::vec3 dir = sun->transform()->forward();
-        gl::Uniform3f(loc_.lightDir, dir.x, dir.y, dir.z);
-        Vec3(loc_.lightColor, sun->color, sun->intensity);
-    } else {
-        gl::Uniform3f(loc_.lightDir, 0.f, -1.f, 0.f);
-        gl::Uniform3f(loc_.lightColor, 0.f, 0.f, 0.f);
+    const Light* sun = Light::main();
+    for (SurfaceProgram& surface : surfaces_) {
+        const SurfaceLocations& loc = surface.loc;
+        surface.program.Use();
+        gl::UniformMatrix4fv(loc.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        gl::Uniform3f(loc.cameraPos, eye.x, eye.y, eye.z);
+        if (sun) {
+            const glm::vec3 dir = sun->transform()->forward();
+            gl::Uniform3f(loc.lightDir, dir.x, dir.y, dir.z);
+            Vec3(loc.lightColor, sun->color, sun->intensity);
+        } else {
+            gl::Uniform3f(loc.lightDir, 0.f, -1.f, 0.f);
+            gl::Uniform3f(loc.lightColor, 0.f, 0.f, 0.f);
+        }
+        Vec3(loc.ambientSky, environment.ambientSkyColor, environment.ambientIntensity);
+        Vec3(loc.ambientGround, environment.ambientGroundColor, environment.ambientIntensity);
+        gl::Uniform4f(loc.fog, environment.fogStartDistance, environment.fogEndDistance,
+                      environment.isFogEnabled ? 1.f : 0.f, 0.f);
     }
-    Vec3(loc_.ambientSky, environment.ambientSkyColor, environment.ambientIntensity);
-    Vec3(loc_.ambientGround, environment.ambientGroundColor, environment.ambientIntensity);
-    gl::Uniform4f(loc_.fog, environment.fogStartDistance, environment.fogEndDistance,
-                  environment.isFogEnabled ? 1.f : 0.f, 0.f);
+    boundSurface_ = -1;
 
     gl::Enable(GL_DEPTH_TEST);
     hasBoundLook_ = false;
@@ -307,7 +327,7 @@ void GlRenderer::DrawCamera(Camera& camera, gl::GpuTarget& target) {
     if (camera.clearFlags == CameraClearFlags::Skybox) {
         // After the opaque objects: the depth test skips every pixel they cover.
         DrawSky(camera, viewProj, environment);
-        surface_.Use();
+        boundSurface_ = -1;   // the next batch puts its surface program back
         boundBlend_ = boundCull_ = boundZWrite_ = -1;
     }
     DrawItems(transparent_, environment);
@@ -319,7 +339,8 @@ void GlRenderer::DrawCamera(Camera& camera, gl::GpuTarget& target) {
     gl::BindVertexArray(0);
 }
 
-void GlRenderer::Collect(Camera& camera, const glm::mat4& viewProj) {
+void GlRenderer::Collect(Camera& camera, const glm::mat4& viewProj, const EnvironmentSettings& environment,
+                         float pixelsPerMetre) {
     opaque_.clear();
     transparent_.clear();
     const Frustum frustum(viewProj);
@@ -341,9 +362,22 @@ void GlRenderer::Collect(Camera& camera, const glm::mat4& viewProj) {
         if (!hasData || !data.mesh) continue;
         const Bounds bounds = data.mesh->bounds().Transformed(data.localToWorld);
         if (!frustum.Intersects(bounds)) continue;
+        const bool isGround = bounds.extents.x > kGroundHalfWidth || bounds.extents.z > kGroundHalfWidth;
+        const float centreDistance = glm::length(bounds.center - view.position);
+        // Wholly past the end of the fog, a thing is drawn in the fog's colour over ground that
+        // is too: leaving it out changes nothing but its outline against the sky. The ground
+        // itself stays, as the sky below the horizon is not the fog's colour.
+        if (environment.isFogEnabled && !isGround &&
+            centreDistance - glm::length(bounds.extents) > environment.fogEndDistance) {
+            continue;
+        }
+        const float radius = std::max({bounds.extents.x, bounds.extents.y, bounds.extents.z});
+        const Mesh* mesh = pixelsPerMetre > 0.f && centreDistance > radius
+                               ? PrimitiveMesh::AtScreenRadius(data.mesh, radius * pixelsPerMetre / centreDistance)
+                               : data.mesh;
         const Material* material = renderer->materialToDraw();
         DrawItem item;
-        item.mesh = data.mesh;
+        item.mesh = mesh;
         item.model = data.localToWorld;
         item.color = material->color();
         item.look.state = material->renderState();
@@ -354,14 +388,10 @@ void GlRenderer::Collect(Camera& camera, const glm::mat4& viewProj) {
         item.lookHash = item.look.Hash();
         item.distance = glm::dot(bounds.center - view.position, view.forward);
         item.sortingOrder = renderer->sortingOrder;
+        item.isGround = isGround;
         (item.look.state.isTransparentQueue() ? transparent_ : opaque_).push_back(item);
     }
-    // Opaque: grouped by look, then mesh, so that runs of the same both draw as one batch.
-    std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) {
-        if (a.look.state.renderQueue != b.look.state.renderQueue) return a.look.state.renderQueue < b.look.state.renderQueue;
-        if (a.lookHash != b.lookHash) return a.lookHash < b.lookHash;
-        return a.mesh < b.mesh;
-    });
+    SortOpaque();
     // Transparent: farthest first; only neighbours that happen to match batch.
     std::stable_sort(transparent_.begin(), transparent_.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.look.state.renderQueue != b.look.state.renderQueue) return a.look.state.renderQueue < b.look.state.renderQueue;
@@ -369,6 +399,44 @@ void GlRenderer::Collect(Camera& camera, const glm::mat4& viewProj) {
         return a.distance > b.distance;
     });
     building_.renderersDrawn += static_cast<int>(opaque_.size() + transparent_.size());
+}
+
+void GlRenderer::SortOpaque() {
+    // Grouped by look, then mesh, so that runs of the same both draw as one batch; each run
+    // nearest first, and the runs by their nearest item, the ground after everything else:
+    // the depth test then skips the pixels a nearer object already covers before they are
+    // shaded, which is most of what software GL spends a frame on.
+    const auto queueOf = [](const DrawItem& d) { return d.look.state.renderQueue; };
+    std::sort(opaque_.begin(), opaque_.end(), [&](const DrawItem& a, const DrawItem& b) {
+        if (queueOf(a) != queueOf(b)) return queueOf(a) < queueOf(b);
+        if (a.isGround != b.isGround) return b.isGround;
+        if (a.lookHash != b.lookHash) return a.lookHash < b.lookHash;
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        return a.distance < b.distance;
+    });
+    runs_.clear();
+    for (std::size_t first = 0; first < opaque_.size();) {
+        std::size_t end = first + 1;
+        while (end < opaque_.size() && opaque_[end].mesh == opaque_[first].mesh &&
+               opaque_[end].lookHash == opaque_[first].lookHash && opaque_[end].look == opaque_[first].look) {
+            ++end;
+        }
+        runs_.push_back({first, end, opaque_[first].distance, opaque_[first].isGround});
+        first = end;
+    }
+    std::sort(runs_.begin(), runs_.end(), [&](const Run& a, const Run& b) {
+        const int qa = queueOf(opaque_[a.first]), qb = queueOf(opaque_[b.first]);
+        if (qa != qb) return qa < qb;
+        if (a.isGround != b.isGround) return b.isGround;
+        if (a.nearest != b.nearest) return a.nearest < b.nearest;
+        return a.first < b.first;
+    });
+    reordered_.clear();
+    for (const Run& run : runs_) {
+        reordered_.insert(reordered_.end(), opaque_.begin() + static_cast<std::ptrdiff_t>(run.first),
+                          opaque_.begin() + static_cast<std::ptrdiff_t>(run.end));
+    }
+    opaque_.swap(reordered_);
 }
 
 bool GlRenderer::Look::operator==(const Look& o) const {
@@ -452,21 +520,28 @@ void GlRenderer::ApplyLook(const Look& look, const EnvironmentSettings& environm
         boundZWrite_ = zWrite;
     }
 
+    const int surface = look.texture || s.isAlphaTested ? kFullSurface : kPlainSurface;
+    if (surface != boundSurface_) {
+        surfaces_[surface].program.Use();
+        boundSurface_ = surface;
+        hasBoundLook_ = false;   // each program keeps its own material uniforms
+    }
     if (hasBoundLook_ && look == boundLook_) return;
     hasBoundLook_ = true;
     boundLook_ = look;
-    gl::Uniform1i(loc_.shading, ShadingOf(s.shader));
-    gl::Uniform1f(loc_.alphaTest, s.isAlphaTested ? 1.f : 0.f);
-    gl::Uniform1f(loc_.cutoff, s.cutoff);
-    gl::Uniform1f(loc_.premultiply, s.isPremultiplied ? 1.f : 0.f);
-    gl::Uniform1f(loc_.glossiness, look.glossiness);
-    gl::Uniform3f(loc_.emission, look.emission.x, look.emission.y, look.emission.z);
+    const SurfaceLocations& loc = surfaces_[surface].loc;
+    gl::Uniform1i(loc.shading, ShadingOf(s.shader));
+    gl::Uniform1f(loc.alphaTest, s.isAlphaTested ? 1.f : 0.f);
+    gl::Uniform1f(loc.cutoff, s.cutoff);
+    gl::Uniform1f(loc.premultiply, s.isPremultiplied ? 1.f : 0.f);
+    gl::Uniform1f(loc.glossiness, look.glossiness);
+    gl::Uniform3f(loc.emission, look.emission.x, look.emission.y, look.emission.z);
     // Fog darkens what adds light, and tints the rest.
     const bool isAdditive = s.isBlended() && s.dstBlend == BlendFactor::One;
-    Vec3(loc_.fogColor, isAdditive ? glm::vec4(0.f) : environment.fogColor);
-    gl::Uniform1f(loc_.hasTexture, look.texture ? 1.f : 0.f);
+    Vec3(loc.fogColor, isAdditive ? glm::vec4(0.f) : environment.fogColor);
+    gl::Uniform1f(loc.hasTexture, look.texture ? 1.f : 0.f);
     // Mesh coordinates have v up; images kept in memory have their top row first.
-    gl::Uniform1f(loc_.flipTextureV, look.texture && !look.texture->isRenderTarget() ? 1.f : 0.f);
+    gl::Uniform1f(loc.flipTextureV, look.texture && !look.texture->isRenderTarget() ? 1.f : 0.f);
     gl::BindTexture(GL_TEXTURE_2D, look.texture ? resources_->Texture(*look.texture) : resources_->White());
 }
 
