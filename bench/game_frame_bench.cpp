@@ -8,6 +8,11 @@
 // wall clock, so two runs draw the same frames.
 //
 //   game_frame_bench [--size 1280x720] [--seconds 60] [--seed 17] [--shots DIR] [--no-empty-window]
+//                    [--render-scale S] [--adapt]
+//
+// --render-scale draws the 3D picture at that fraction of the window (0.5..1, the UI at full
+// size); --adapt lets the renderer lower it while frames are slow, as a player's game does (the
+// frames played stay the same, only the picture's size follows the wall clock).
 //
 // Printed: the wall time per frame (median, p95, p99, max, share of frames within 16.7 ms and
 // 33.3 ms); the main thread's CPU time per frame split by phase (medians and means), and the CPU
@@ -181,7 +186,7 @@ struct FrameRecord {
 // One game of the game binary's code in this process, in a window, driven frame by frame.
 class WindowedGame {
 public:
-    WindowedGame(int width, int height, std::uint64_t seed) {
+    WindowedGame(int width, int height, std::uint64_t seed, float renderScale, bool adapts) {
         eng::Log::SetEcho(false);
         dataDir_ = fs::temp_directory_path() / ("tarsuvo-frame-bench-" + std::to_string(::getpid()));
         fs::remove_all(dataDir_);
@@ -209,6 +214,8 @@ public:
         isRunning_ = renderer_ != nullptr;
         if (!isRunning_) return;
         renderer_->measuresPhases = true;
+        renderer_->renderScale = renderScale;
+        renderer_->adaptsRenderScale = adapts;
         app_->world().AddSubsystem<Probe>(marks_, Probe::Where::First);
         app_->world().AddSubsystem<Probe>(marks_, Probe::Where::BeforeDraw);
         app_->world().AddSubsystem<Probe>(marks_, Probe::Where::Last);
@@ -397,10 +404,11 @@ void PrintRow(const char* name, const std::vector<double>& values, double scale,
 }
 
 void Report(const std::vector<FrameRecord>& frames, long emptyKb) {
-    std::vector<double> process, wall, sim, anim, cull, ui, submit, swap, total, calls, renderers, tris, verts;
+    std::vector<double> scale, process, wall, sim, anim, cull, ui, submit, swap, total, calls, renderers, tris, verts;
     for (const FrameRecord& r : frames) {
         wall.push_back(r.wallMs);
         process.push_back(r.processCpuUs);
+        scale.push_back(r.stats.renderScale);
         sim.push_back(r.simulationUs);
         anim.push_back(r.animationUs);
         cull.push_back(r.cullingUs);
@@ -436,6 +444,7 @@ void Report(const std::vector<FrameRecord>& frames, long emptyKb) {
     PrintRow("renderers drawn", renderers, 1.0, "");
     PrintRow("triangles (k)", tris, 1e-3, "");
     PrintRow("vertices (k)", verts, 1e-3, "");
+    PrintRow("render scale", scale, 1.0, "");
     std::printf("peak resident %.1f MB; an empty window's own %.1f MB\n", static_cast<double>(StatusKb("VmHWM")) / 1024.0,
                 static_cast<double>(emptyKb) / 1024.0);
 }
@@ -447,6 +456,8 @@ int main(int argc, char** argv) {
     std::uint64_t seed = 17;
     std::string shots;
     bool measuresEmptyWindow = true;
+    float renderScale = 1.f;
+    bool adapts = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -458,17 +469,21 @@ int main(int argc, char** argv) {
             seed = std::strtoull(argv[++i], nullptr, 10);
         } else if (arg == "--shots" && hasValue) {
             shots = argv[++i];
+        } else if (arg == "--render-scale" && hasValue) {
+            renderScale = std::clamp(static_cast<float>(std::atof(argv[++i])), 0.5f, 1.f);
+        } else if (arg == "--adapt") {
+            adapts = true;
         } else if (arg == "--no-empty-window") {
             measuresEmptyWindow = false;
         } else {
-            std::fprintf(stderr, "usage: %s [--size WxH] [--seconds N] [--seed N] [--shots DIR] [--no-empty-window]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--size WxH] [--seconds N] [--seed N] [--shots DIR] [--no-empty-window] [--render-scale S] [--adapt]\n", argv[0]);
             return 2;
         }
     }
     // Before any window of ours: the child must not inherit a GL context.
     const long emptyKb = measuresEmptyWindow ? EmptyWindowKb(width, height) : 0;
 
-    WindowedGame game(width, height, seed);
+    WindowedGame game(width, height, seed, renderScale, adapts);
     if (!game.isRunning()) {
         std::fprintf(stderr, "game_frame_bench: the game did not start in a window (is there a display, or SDL_VIDEODRIVER=offscreen?)\n");
         return 1;

@@ -34,6 +34,7 @@ struct FrameStats {
     int renderersDrawn = 0;        // after culling
     long triangles = 0;
     long vertices = 0;             // vertices sent into the vertex stage (per instance)
+    float renderScale = 1.f;       // the 3D picture's size over the window's (the UI is always full size)
 
     // The main thread's CPU time of the frame's drawing, in microseconds; filled only while
     // the renderer's measuresPhases is on (a benchmark's split of the frame).
@@ -70,6 +71,14 @@ public:
     virtual FrameStats lastFrameStats() const { return {}; }
     // Times the phases of each frame's drawing into lastFrameStats() (a few clock reads a frame).
     bool measuresPhases = false;
+    // The cameras that draw to the screen draw at this fraction of the window's size, and the
+    // picture is scaled up to it before the UI is drawn over it at full size [Limits: 0.5..1].
+    float renderScale = 1.f;
+    // Lowers the scale below renderScale, a step at a time, while frames take too long (the
+    // measured wall time between frames), and raises it back when there is room. Off, the
+    // picture is always drawn at renderScale: runs whose frames must not depend on the wall
+    // clock (the QA port) leave it off.
+    bool adaptsRenderScale = false;
 
     // ---- overlays: drawn after every camera, lowest order first, into the screen
     // Returns an id for RemoveOverlay. The callback runs only in windowed frames.

@@ -156,6 +156,7 @@ bool GlRenderer::Init(const WindowOptions& options) {
     resources_ = std::make_shared<gl::GlResources>();
     draw2d_.SetResources(resources_.get());
     frame_ = std::make_shared<gl::GpuTarget>();
+    scene_ = std::make_shared<gl::GpuTarget>();
     outlineMask_ = std::make_shared<gl::GpuTarget>();
     gl::GenVertexArrays(1, &emptyVao_);
     if (!frame_->Ensure(window_->width(), window_->height(), true)) return false;
@@ -172,6 +173,7 @@ GlRenderer::~GlRenderer() {
     // Everything GL goes while the context is still there.
     if (resources_) resources_->ReleaseAll();
     if (frame_) frame_->DeleteNames();
+    if (scene_) scene_->DeleteNames();
     if (outlineMask_) outlineMask_->DeleteNames();
     draw2d_.Release();
     if (emptyVao_) gl::DeleteVertexArrays(1, &emptyVao_);
@@ -193,6 +195,14 @@ void GlRenderer::Render() {
     if (window_->isSuspended()) return;  // the app is away: no GL call until it is back
     building_ = {};
     if (!frame_->Ensure(window_->width(), window_->height(), true)) return;
+    const float scale = ChooseRenderScale();
+    gl::GpuTarget* screen = frame_.get();
+    if (scale < 1.f) {
+        const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(frame_->width) * scale)));
+        const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(frame_->height) * scale)));
+        if (scene_->Ensure(w, h, true)) screen = scene_.get();
+    }
+    building_.renderScale = static_cast<float>(screen->width) / static_cast<float>(frame_->width);
 
     std::vector<Camera*> cameras = Camera::allCameras();
     // Pictures first (the screen may show them), then the screen; each group by depth.
@@ -203,8 +213,10 @@ void GlRenderer::Render() {
     });
     bool screenCleared = false;
     for (Camera* camera : cameras) {
-        gl::GpuTarget* target = frame_.get();
+        gl::GpuTarget* target = screen;
+        float pixelScale = building_.renderScale;
         if (camera->targetTexture) {
+            pixelScale = 1.f;
             target = resources_->Target(*camera->targetTexture);
             if (!target) continue;
         } else if (!screenCleared) {
@@ -213,7 +225,7 @@ void GlRenderer::Render() {
                                    camera->rect.x <= 0.f && camera->rect.y <= 0.f && camera->rect.width >= 1.f &&
                                    camera->rect.height >= 1.f;
             if (!clearsAll) {
-                gl::BindFramebuffer(GL_FRAMEBUFFER, frame_->framebuffer);
+                gl::BindFramebuffer(GL_FRAMEBUFFER, screen->framebuffer);
                 gl::Disable(GL_SCISSOR_TEST);
                 gl::DepthMask(GL_TRUE);
                 gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -222,8 +234,16 @@ void GlRenderer::Render() {
             }
             screenCleared = true;
         }
-        DrawCamera(*camera, *target);
+        DrawCamera(*camera, *target, pixelScale);
         ++building_.cameras;
+    }
+    if (screenCleared && screen != frame_.get()) {
+        // Up to the window's size, smoothly; the UI then draws over it at full size.
+        gl::BindFramebuffer(GL_READ_FRAMEBUFFER, screen->framebuffer);
+        gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, frame_->framebuffer);
+        gl::Disable(GL_SCISSOR_TEST);
+        gl::BlitFramebuffer(0, 0, screen->width, screen->height, 0, 0, frame_->width, frame_->height, GL_COLOR_BUFFER_BIT,
+                            GL_LINEAR);
     }
     if (!screenCleared) {
         gl::BindFramebuffer(GL_FRAMEBUFFER, frame_->framebuffer);
@@ -248,8 +268,42 @@ void GlRenderer::Render() {
     }
 }
 
-void GlRenderer::DrawCamera(Camera& camera, gl::GpuTarget& target) {
-    const Rect r = camera.pixelRect();
+float GlRenderer::ChooseRenderScale() {
+    const float chosen = std::clamp(renderScale, 0.5f, 1.f);
+    const auto now = std::chrono::steady_clock::now();
+    if (!adaptsRenderScale) {
+        scaleStep_ = 0;
+        periodsMs_.clear();
+        hasLastRender_ = false;
+        return chosen;
+    }
+    if (hasLastRender_) periodsMs_.push_back(std::chrono::duration<float, std::milli>(now - lastRender_).count());
+    lastRender_ = now;
+    hasLastRender_ = true;
+    // Judged on the median of a second's frames, so a single hitch (a load, a pause) moves nothing.
+    constexpr std::size_t kWindow = 30;
+    constexpr float kSlowMs = 30.f;      // slower than this: a step down
+    constexpr float kRoomMs = 22.f;      // a step up is expected to stay faster than this
+    constexpr int kLast = static_cast<int>(std::size(kScaleSteps)) - 1;
+    if (periodsMs_.size() >= kWindow) {
+        std::nth_element(periodsMs_.begin(), periodsMs_.begin() + kWindow / 2, periodsMs_.end());
+        const float median = periodsMs_[kWindow / 2];
+        periodsMs_.clear();
+        if (median > kSlowMs && scaleStep_ < kLast) {
+            ++scaleStep_;
+        } else if (scaleStep_ > 0) {
+            // Pixels grow with the square of the scale; the rest of the frame does not, so this overestimates.
+            const float up = kScaleSteps[scaleStep_ - 1] / kScaleSteps[scaleStep_];
+            if (median * up * up < kRoomMs) --scaleStep_;
+        }
+    }
+    return std::min(chosen, kScaleSteps[scaleStep_]);
+}
+
+void GlRenderer::DrawCamera(Camera& camera, gl::GpuTarget& target, float pixelScale) {
+    pixelScale_ = pixelScale;
+    Rect r = camera.pixelRect();
+    r = {r.x * pixelScale, r.y * pixelScale, r.width * pixelScale, r.height * pixelScale};
     const int x = std::max(0, static_cast<int>(r.x)), y = std::max(0, static_cast<int>(r.y));
     const int w = std::min(target.width - x, static_cast<int>(r.width));
     const int h = std::min(target.height - y, static_cast<int>(r.height));
@@ -293,7 +347,7 @@ void GlRenderer::DrawCamera(Camera& camera, gl::GpuTarget& target) {
         // Pixels per metre at one metre in front, for the levels of detail (none in an orthographic view).
         const float pixelsPerMetre =
             camera.orthographic ? 0.f : static_cast<float>(h) * 0.5f / std::tan(glm::radians(camera.fieldOfView) * 0.5f);
-        Collect(camera, viewProj, environment, pixelsPerMetre);
+        Collect(camera, viewProj, pixelsPerMetre);
     }
     PhaseTimer submitTimer(measuresPhases, building_.submitUs);
 
@@ -339,8 +393,7 @@ void GlRenderer::DrawCamera(Camera& camera, gl::GpuTarget& target) {
     gl::BindVertexArray(0);
 }
 
-void GlRenderer::Collect(Camera& camera, const glm::mat4& viewProj, const EnvironmentSettings& environment,
-                         float pixelsPerMetre) {
+void GlRenderer::Collect(Camera& camera, const glm::mat4& viewProj, float pixelsPerMetre) {
     opaque_.clear();
     transparent_.clear();
     const Frustum frustum(viewProj);
@@ -364,26 +417,19 @@ void GlRenderer::Collect(Camera& camera, const glm::mat4& viewProj, const Enviro
         if (!frustum.Intersects(bounds)) continue;
         const bool isGround = bounds.extents.x > kGroundHalfWidth || bounds.extents.z > kGroundHalfWidth;
         const float centreDistance = glm::length(bounds.center - view.position);
-        // Wholly past the end of the fog, a thing is drawn in the fog's colour over ground that
-        // is too: leaving it out changes nothing but its outline against the sky. The ground
-        // itself stays, as the sky below the horizon is not the fog's colour.
-        if (environment.isFogEnabled && !isGround &&
-            centreDistance - glm::length(bounds.extents) > environment.fogEndDistance) {
-            continue;
-        }
         const float radius = std::max({bounds.extents.x, bounds.extents.y, bounds.extents.z});
         const Mesh* mesh = pixelsPerMetre > 0.f && centreDistance > radius
                                ? PrimitiveMesh::AtScreenRadius(data.mesh, radius * pixelsPerMetre / centreDistance)
                                : data.mesh;
-        const Material* material = renderer->materialToDraw();
+        const MaterialLook& look = renderer->materialToDraw()->look();
         DrawItem item;
         item.mesh = mesh;
         item.model = data.localToWorld;
-        item.color = material->color();
-        item.look.state = material->renderState();
-        item.look.texture = material->mainTexture().get();
-        item.look.glossiness = item.look.state.shader == ShaderKind::Standard ? material->GetFloat("_Glossiness") : 0.f;
-        if (material->HasProperty("_EmissionColor")) item.look.emission = glm::vec3(material->GetColor("_EmissionColor"));
+        item.color = look.color;
+        item.look.state = look.state;
+        item.look.texture = look.texture;
+        item.look.glossiness = look.glossiness;
+        item.look.emission = look.emission;
         item.look.isTwoSided = data.isTwoSided;
         item.lookHash = item.look.Hash();
         item.distance = glm::dot(bounds.center - view.position, view.forward);
@@ -579,7 +625,8 @@ void GlRenderer::DrawOutlines(Camera& camera, gl::GpuTarget& target, const glm::
     glm::vec2 lo(1e9f), hi(-1e9f);
     for (Outline* outline : effect->outlines()) {
         if (!outline->isActiveAndEnabled() || outline->eraseRenderer) continue;
-        const float width = std::clamp(outline->width, 1.f, 16.f);
+        // In the window's pixels, whatever size the picture is drawn at.
+        const float width = std::clamp(outline->width * pixelScale_, 1.f, 16.f);
         for (BaseRenderer* renderer : outline->GetComponentsInChildren<BaseRenderer>()) {
             if (!renderer->isActiveAndEnabled()) continue;
             if (!(camera.cullingMask & (1u << (renderer->gameObject()->layer & 31)))) continue;

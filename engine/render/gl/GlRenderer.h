@@ -9,6 +9,7 @@
 // After the cameras: the overlays (UI). Registered as the window renderer factory, so
 // Application and tests get it through WindowRendererFactory().
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,9 +82,11 @@ private:
 
     GlRenderer() = default;
     bool Init(const WindowOptions& options);
-    void DrawCamera(Camera& camera, gl::GpuTarget& target);
-    // The renderers the camera sees, nearer than the fog's end, each at its level of detail.
-    void Collect(Camera& camera, const glm::mat4& viewProj, const EnvironmentSettings& environment, float pixelsPerMetre);
+    // The scale this frame draws the 3D picture at: renderScale, lowered while frames are slow.
+    float ChooseRenderScale();
+    void DrawCamera(Camera& camera, gl::GpuTarget& target, float pixelScale);
+    // The renderers the camera sees, each at its level of detail.
+    void Collect(Camera& camera, const glm::mat4& viewProj, float pixelsPerMetre);
     void SortOpaque();
     void DrawItems(const std::vector<DrawItem>& items, const EnvironmentSettings& environment);
     void ApplyLook(const Look& look, const EnvironmentSettings& environment);
@@ -107,6 +110,7 @@ private:
     gl::GlProgram sky_, mask_, outline_;
     gl::GlDraw2D draw2d_;
     std::shared_ptr<gl::GpuTarget> frame_;      // what the screen shows
+    std::shared_ptr<gl::GpuTarget> scene_;      // the screen's cameras, below full size
     std::shared_ptr<gl::GpuTarget> outlineMask_;
     GLuint emptyVao_ = 0;
 
@@ -123,6 +127,13 @@ private:
     FrameStats stats_;
     FrameStats building_;
     bool hasFrame_ = false;
+    float pixelScale_ = 1.f;                    // of the camera being drawn
+    // ---- adapting the scale: the wall time between frames, judged over a window of frames
+    static constexpr float kScaleSteps[] = {1.f, 0.85f, 0.7f, 0.5f};
+    int scaleStep_ = 0;
+    std::vector<float> periodsMs_;
+    std::chrono::steady_clock::time_point lastRender_{};
+    bool hasLastRender_ = false;
     bool hasReportedGlError_ = false;
 
     // state cache, reset at each camera
