@@ -260,6 +260,8 @@ bool Application::Boot() {
             Log::Error("App", "cannot open the game window (see above); --headless runs without one");
             return false;
         }
+        // A player's window draws smaller while frames are slow; the QA port's frames must not follow the wall clock.
+        renderer->adaptsRenderScale = !options_.hasAutomation;
         renderer_ = renderer.get();
         world_->AddSubsystem(std::move(renderer));
         if (Window* opened = Window::Current()) ShowWindowIcon(*opened);

@@ -107,6 +107,7 @@ std::shared_ptr<Material> Material::Clone() const {
 }
 
 void Material::SetShader(std::string shaderName) {
+    hasLook_ = false;
     shaderKind_ = InfoOf(shaderName, true).kind;
     shaderName_ = std::move(shaderName);
 }
@@ -118,6 +119,7 @@ bool Material::HasProperty(std::string_view name) const {
 }
 
 void Material::SetFloat(std::string_view name, float value) {
+    hasLook_ = false;
     if (auto it = floats_.find(name); it != floats_.end()) it->second = value;
     else floats_.emplace(std::string(name), value);
 }
@@ -130,6 +132,7 @@ float Material::GetFloat(std::string_view name) const {
 int Material::GetInt(std::string_view name) const { return static_cast<int>(std::lround(GetFloat(name))); }
 
 void Material::SetColor(std::string_view name, const glm::vec4& rgba) {
+    hasLook_ = false;
     if (auto it = colors_.find(name); it != colors_.end()) it->second = rgba;
     else colors_.emplace(std::string(name), rgba);
 }
@@ -141,6 +144,7 @@ glm::vec4 Material::GetColor(std::string_view name) const {
 }
 
 void Material::SetTexture(std::string_view name, std::shared_ptr<Texture> texture) {
+    hasLook_ = false;
     texturePaths_.erase(std::string(name));
     if (texture && !texture->path.empty()) texturePaths_[std::string(name)] = texture->path;
     textures_[std::string(name)] = std::move(texture);
@@ -158,15 +162,28 @@ std::shared_ptr<Texture> Material::GetTexture(std::string_view name) const {
 }
 
 void Material::EnableKeyword(std::string_view keyword) {
+    hasLook_ = false;
     if (!IsKeywordEnabled(keyword)) keywords_.emplace_back(keyword);
 }
 
 void Material::DisableKeyword(std::string_view keyword) {
+    hasLook_ = false;
     std::erase_if(keywords_, [&](const std::string& k) { return k == keyword; });
 }
 
 bool Material::IsKeywordEnabled(std::string_view keyword) const {
     return std::find(keywords_.begin(), keywords_.end(), keyword) != keywords_.end();
+}
+
+const MaterialLook& Material::look() const {
+    if (hasLook_) return look_;
+    look_.state = renderState();
+    look_.texture = mainTexture().get();
+    look_.color = color();
+    look_.glossiness = shaderKind_ == ShaderKind::Standard ? GetFloat("_Glossiness") : 0.f;
+    look_.emission = HasProperty("_EmissionColor") ? glm::vec3(GetColor("_EmissionColor")) : glm::vec3(0.f);
+    hasLook_ = true;
+    return look_;
 }
 
 MaterialRenderState Material::renderState() const {

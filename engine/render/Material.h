@@ -29,6 +29,7 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 #include <nlohmann/json_fwd.hpp>
 
@@ -75,6 +76,16 @@ struct MaterialRenderState {
     static constexpr int kLastOpaqueQueue = 2500;
 };
 
+// What the renderer reads of a material for every object every frame, looked up once and kept
+// until the material changes (so the frame does no property lookup by name).
+struct MaterialLook {
+    MaterialRenderState state;
+    const Texture* texture = nullptr;   // "_MainTex", held by the material
+    glm::vec4 color{1.f};               // "_Color"
+    float glossiness = 0.f;             // "_Glossiness" of a Standard material, else 0
+    glm::vec3 emission{0.f};            // "_EmissionColor", black when unset
+};
+
 class Material final : public Asset {
 public:
     static constexpr int kGeometryQueue = 2000;
@@ -95,7 +106,10 @@ public:
 
     // ---- render queue: the shader's (2000, "Particles" 3000) until set
     int renderQueue() const;
-    void SetRenderQueue(int queue) { renderQueue_ = queue; }
+    void SetRenderQueue(int queue) {
+        renderQueue_ = queue;
+        hasLook_ = false;
+    }
 
     // ---- properties; an unset one reads as the shader's default (0 or black when it has none)
     bool HasProperty(std::string_view name) const;
@@ -119,6 +133,8 @@ public:
     const std::vector<std::string>& shaderKeywords() const { return keywords_; }
 
     MaterialRenderState renderState() const;
+    // The same as renderState(), mainTexture(), color() and the rest read one by one.
+    const MaterialLook& look() const;
 
     // ---- text form (see the top of this file)
     // Throws FieldError for a value of the wrong kind. Textures load through Resources, so call
@@ -137,6 +153,8 @@ private:
     mutable std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures_;   // filled from paths on first use
     std::map<std::string, std::string, std::less<>> texturePaths_;   // for ToJson
     std::vector<std::string> keywords_;
+    mutable MaterialLook look_;
+    mutable bool hasLook_ = false;   // every change clears it
 };
 
 // Prefabs spell this type their own way; the codec is in RenderFieldCodecs.h.

@@ -1,5 +1,6 @@
 #include "engine/render/PrimitiveMesh.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -10,11 +11,16 @@
 namespace eng {
 namespace {
 
-constexpr int kSlices = 16;       // around the y axis
-constexpr int kSphereStacks = 12; // pole to pole
-constexpr int kCapStacks = 6;     // pole to equator of a capsule's end
+// How finely a round shape is cut, at each level of detail.
+struct Detail {
+    int slices;         // around the y axis
+    int sphereStacks;   // pole to pole
+    int capStacks;      // pole to equator of a capsule's end
+};
+constexpr Detail kDetails[PrimitiveMesh::kLevels] = {{16, 12, 6}, {10, 8, 4}, {6, 5, 2}};
 
 struct Builder {
+    int slices = kDetails[0].slices;
     std::vector<glm::vec3> vertices;
     std::vector<glm::vec3> normals;
     std::vector<glm::vec2> uv;
@@ -52,7 +58,7 @@ struct Builder {
 };
 
 glm::vec3 Radial(float angle) { return {std::cos(angle), 0.f, std::sin(angle)}; }
-float SliceAngle(int i) { return glm::two_pi<float>() * static_cast<float>(i) / kSlices; }
+float SliceAngle(int i, int slices) { return glm::two_pi<float>() * static_cast<float>(i) / static_cast<float>(slices); }
 
 void AddBox(Builder& b) {
     const glm::vec3 faces[] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
@@ -79,14 +85,14 @@ void AddRings(Builder& b, const std::vector<Ring>& rings) {
     std::vector<int> previous;
     for (const Ring& ring : rings) {
         std::vector<int> current;
-        for (int i = 0; i <= kSlices; ++i) {
-            const float a = SliceAngle(i);
+        for (int i = 0; i <= b.slices; ++i) {
+            const float a = SliceAngle(i, b.slices);
             const glm::vec3 n = glm::normalize(Radial(a) * ring.normalRadial + glm::vec3(0, ring.normalY, 0));
             current.push_back(b.Add(Radial(a) * ring.radius + glm::vec3(0, ring.y, 0), n,
-                                    {static_cast<float>(i) / kSlices, ring.v}));
+                                    {static_cast<float>(i) / static_cast<float>(b.slices), ring.v}));
         }
         if (!previous.empty()) {
-            for (int i = 0; i < kSlices; ++i) b.Quad(previous[i], previous[i + 1], current[i + 1], current[i]);
+            for (int i = 0; i < b.slices; ++i) b.Quad(previous[i], previous[i + 1], current[i + 1], current[i]);
         }
         previous = std::move(current);
     }
@@ -97,11 +103,11 @@ void AddDisc(Builder& b, float radius, float y, float normalY) {
     const glm::vec3 n(0, normalY, 0);
     const int centre = b.Add({0, y, 0}, n, {0.5f, 0.5f});
     std::vector<int> rim;
-    for (int i = 0; i <= kSlices; ++i) {
-        const glm::vec3 r = Radial(SliceAngle(i));
+    for (int i = 0; i <= b.slices; ++i) {
+        const glm::vec3 r = Radial(SliceAngle(i, b.slices));
         rim.push_back(b.Add(r * radius + glm::vec3(0, y, 0), n, {0.5f + r.x * 0.5f, 0.5f + r.z * 0.5f}));
     }
-    for (int i = 0; i < kSlices; ++i) b.Triangle(centre, rim[i], rim[i + 1]);
+    for (int i = 0; i < b.slices; ++i) b.Triangle(centre, rim[i], rim[i + 1]);
 }
 
 void AddSphereRings(std::vector<Ring>& rings, int stacks, float fromAngle, float toAngle, float offsetY,
@@ -114,8 +120,10 @@ void AddSphereRings(std::vector<Ring>& rings, int stacks, float fromAngle, float
     }
 }
 
-std::shared_ptr<Mesh> Build(PrimitiveType type) {
+std::shared_ptr<Mesh> Build(PrimitiveType type, int level = 0) {
+    const Detail& detail = kDetails[level];
     Builder b;
+    b.slices = detail.slices;
     const float pi = glm::pi<float>();
     switch (type) {
     case PrimitiveType::Box:
@@ -123,15 +131,15 @@ std::shared_ptr<Mesh> Build(PrimitiveType type) {
         break;
     case PrimitiveType::Sphere: {
         std::vector<Ring> rings;
-        AddSphereRings(rings, kSphereStacks, 0.f, pi, 0.f, 1.f, 0.f);
+        AddSphereRings(rings, detail.sphereStacks, 0.f, pi, 0.f, 1.f, 0.f);
         AddRings(b, rings);
         break;
     }
     case PrimitiveType::Capsule: {
         // Two half spheres 1 apart; the band between their equators is the straight part.
         std::vector<Ring> rings;
-        AddSphereRings(rings, kCapStacks, 0.f, pi * 0.5f, 0.5f, 1.f, 0.75f);
-        AddSphereRings(rings, kCapStacks, pi * 0.5f, pi, -0.5f, 0.25f, 0.f);
+        AddSphereRings(rings, detail.capStacks, 0.f, pi * 0.5f, 0.5f, 1.f, 0.75f);
+        AddSphereRings(rings, detail.capStacks, pi * 0.5f, pi, -0.5f, 0.25f, 0.f);
         AddRings(b, rings);
         break;
     }
@@ -185,12 +193,36 @@ bool SameName(std::string_view a, std::string_view b) {
 
 std::shared_ptr<Mesh> PrimitiveMesh::Create(PrimitiveType type) { return Build(type); }
 
-const std::shared_ptr<Mesh>& PrimitiveMesh::Shared(PrimitiveType type) {
-    static std::array<std::shared_ptr<Mesh>, std::size(kAll)> shared;
-    auto& mesh = shared[static_cast<std::size_t>(type)];
+const std::shared_ptr<Mesh>& PrimitiveMesh::Shared(PrimitiveType type) { return SharedLevel(type, 0); }
+
+bool PrimitiveMesh::IsRound(PrimitiveType type) {
+    return type == PrimitiveType::Sphere || type == PrimitiveType::Capsule || type == PrimitiveType::Cylinder ||
+           type == PrimitiveType::Cone;
+}
+
+const std::shared_ptr<Mesh>& PrimitiveMesh::SharedLevel(PrimitiveType type, int level) {
+    static std::array<std::array<std::shared_ptr<Mesh>, kLevels>, std::size(kAll)> shared;
+    // Flat shapes have one level: the coarser ones are the shape as it is.
+    const int built = IsRound(type) ? std::clamp(level, 0, kLevels - 1) : 0;
+    auto& mesh = shared[static_cast<std::size_t>(type)][static_cast<std::size_t>(built)];
     if (!mesh) {
-        mesh = Build(type);
+        mesh = Build(type, built);
         mesh->primitiveName = std::string(Name(type));
+    }
+    return mesh;
+}
+
+int PrimitiveMesh::LevelForScreenRadius(float radiusPx) {
+    if (radiusPx < kLevel2BelowPx) return 2;
+    if (radiusPx < kLevel1BelowPx) return 1;
+    return 0;
+}
+
+const Mesh* PrimitiveMesh::AtScreenRadius(const Mesh* mesh, float radiusPx) {
+    const int level = LevelForScreenRadius(radiusPx);
+    if (level == 0 || !mesh) return mesh;
+    for (PrimitiveType type : {PrimitiveType::Sphere, PrimitiveType::Capsule, PrimitiveType::Cylinder, PrimitiveType::Cone}) {
+        if (mesh == SharedLevel(type, 0).get()) return SharedLevel(type, level).get();
     }
     return mesh;
 }

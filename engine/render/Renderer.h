@@ -33,6 +33,16 @@ struct FrameStats {
     int cameras = 0;               // cameras drawn
     int renderersDrawn = 0;        // after culling
     long triangles = 0;
+    long vertices = 0;             // vertices sent into the vertex stage (per instance)
+    float renderScale = 1.f;       // the 3D picture's size over the window's (the UI is always full size)
+
+    // The main thread's CPU time of the frame's drawing, in microseconds; filled only while
+    // the renderer's measuresPhases is on (a benchmark's split of the frame).
+    double collectUs = 0.0;        // culling, sorting and the renderers' geometry
+    double geometryUs = 0.0;       // of which the renderers' GetDrawData (skinning, lines, particles)
+    double submitUs = 0.0;         // the cameras' GL calls: clears, batches, sky, outlines
+    double overlayUs = 0.0;        // the overlays (the UI's draw list into GL)
+    double presentUs = 0.0;        // the copy to the window and the swap
 };
 
 // An image read back from the GPU: RGBA8, top row first.
@@ -59,6 +69,16 @@ public:
         return false;
     }
     virtual FrameStats lastFrameStats() const { return {}; }
+    // Times the phases of each frame's drawing into lastFrameStats() (a few clock reads a frame).
+    bool measuresPhases = false;
+    // The cameras that draw to the screen draw at this fraction of the window's size, and the
+    // picture is scaled up to it before the UI is drawn over it at full size [Limits: 0.5..1].
+    float renderScale = 1.f;
+    // Lowers the scale below renderScale, a step at a time, while frames take too long (the
+    // measured wall time between frames), and raises it back when there is room. Off, the
+    // picture is always drawn at renderScale: runs whose frames must not depend on the wall
+    // clock (the QA port) leave it off.
+    bool adaptsRenderScale = false;
 
     // ---- overlays: drawn after every camera, lowest order first, into the screen
     // Returns an id for RemoveOverlay. The callback runs only in windowed frames.

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 
 #include <stb_image_write.h>
 
@@ -20,6 +22,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/Outline.h"
 #include "engine/render/OutlineEffect.h"
+#include "engine/render/PrimitiveMesh.h"
 #include "engine/render/RenderEnvironment.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Texture.h"
@@ -83,7 +86,32 @@ ViewPoint ViewOf(const Camera& camera) {
     return {t->position(), t->forward(), t->right(), t->up()};
 }
 
+// Half the width of what counts as ground (the terrain, a floor): drawn after the objects on it.
+constexpr float kGroundHalfWidth = 25.f;
+
 void Vec3(GLint location, const glm::vec4& c, float scale = 1.f) { gl::Uniform3f(location, c.r * scale, c.g * scale, c.b * scale); }
+
+// Microseconds of CPU time the calling thread has used.
+double ThreadCpuUs() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+// Adds the CPU time of its scope to `sink` when `isOn`; costs nothing otherwise.
+class PhaseTimer {
+public:
+    PhaseTimer(bool isOn, double& sink) : sink_(isOn ? &sink : nullptr), start_(isOn ? ThreadCpuUs() : 0.0) {}
+    ~PhaseTimer() {
+        if (sink_) *sink_ += ThreadCpuUs() - start_;
+    }
+    PhaseTimer(const PhaseTimer&) = delete;
+    PhaseTimer& operator=(const PhaseTimer&) = delete;
+
+private:
+    double* sink_;
+    double start_;
+};
 
 }  // namespace
 
@@ -100,7 +128,10 @@ bool GlRenderer::Init(const WindowOptions& options) {
     if (!window_) return false;
     const bool es = window_->isEs();
     std::string error;
-    if (!surface_.Build("Surface", gl::shaders::kSurfaceVertex, gl::shaders::kSurfaceFragment, es, error) ||
+    const std::string plainFragment = std::string("#define PLAIN_SURFACE\n") + gl::shaders::kSurfaceFragment;
+    if (!surfaces_[kFullSurface].program.Build("Surface", gl::shaders::kSurfaceVertex, gl::shaders::kSurfaceFragment, es,
+                                               error) ||
+        !surfaces_[kPlainSurface].program.Build("PlainSurface", gl::shaders::kSurfaceVertex, plainFragment, es, error) ||
         !sky_.Build("Sky", gl::shaders::kFullScreenVertex, gl::shaders::kSkyFragment, es, error) ||
         !mask_.Build("OutlineMask", gl::shaders::kSurfaceVertex, gl::shaders::kMaskFragment, es, error) ||
         !outline_.Build("Outline", gl::shaders::kFullScreenVertex, gl::shaders::kOutlineFragment, es, error) ||
@@ -108,21 +139,24 @@ bool GlRenderer::Init(const WindowOptions& options) {
         Log::Error("Renderer", error);
         return false;
     }
-    auto& s = surface_;
-    loc_ = {s.Location("uViewProj"),  s.Location("uShading"),      s.Location("uHasTexture"),
-            s.Location("uFlipTextureV"), s.Location("uAlphaTest"), s.Location("uCutoff"),
-            s.Location("uPremultiply"), s.Location("uGlossiness"),  s.Location("uEmission"),
-            s.Location("uCameraPos"),   s.Location("uLightDir"),    s.Location("uLightColor"),
-            s.Location("uAmbientSky"),  s.Location("uAmbientGround"), s.Location("uFog"),
-            s.Location("uFogColor")};
-    surface_.Use();
-    gl::Uniform1i(surface_.Location("uMainTex"), 0);
+    for (SurfaceProgram& surface : surfaces_) {
+        gl::GlProgram& s = surface.program;
+        surface.loc = {s.Location("uViewProj"),  s.Location("uShading"),      s.Location("uHasTexture"),
+                       s.Location("uFlipTextureV"), s.Location("uAlphaTest"), s.Location("uCutoff"),
+                       s.Location("uPremultiply"), s.Location("uGlossiness"),  s.Location("uEmission"),
+                       s.Location("uCameraPos"),   s.Location("uLightDir"),    s.Location("uLightColor"),
+                       s.Location("uAmbientSky"),  s.Location("uAmbientGround"), s.Location("uFog"),
+                       s.Location("uFogColor")};
+    }
+    surfaces_[kFullSurface].program.Use();
+    gl::Uniform1i(surfaces_[kFullSurface].program.Location("uMainTex"), 0);
     outline_.Use();
     gl::Uniform1i(outline_.Location("uMask"), 0);
 
     resources_ = std::make_shared<gl::GlResources>();
     draw2d_.SetResources(resources_.get());
     frame_ = std::make_shared<gl::GpuTarget>();
+    scene_ = std::make_shared<gl::GpuTarget>();
     outlineMask_ = std::make_shared<gl::GpuTarget>();
     gl::GenVertexArrays(1, &emptyVao_);
     if (!frame_->Ensure(window_->width(), window_->height(), true)) return false;
@@ -139,10 +173,14 @@ GlRenderer::~GlRenderer() {
     // Everything GL goes while the context is still there.
     if (resources_) resources_->ReleaseAll();
     if (frame_) frame_->DeleteNames();
+    if (scene_) scene_->DeleteNames();
     if (outlineMask_) outlineMask_->DeleteNames();
     draw2d_.Release();
     if (emptyVao_) gl::DeleteVertexArrays(1, &emptyVao_);
-    for (gl::GlProgram* program : {&surface_, &sky_, &mask_, &outline_}) program->Release();
+    for (gl::GlProgram* program : {&surfaces_[kFullSurface].program, &surfaces_[kPlainSurface].program, &sky_, &mask_,
+                                   &outline_}) {
+        program->Release();
+    }
     draw2d_.ReleaseProgram();
     window_.reset();
 }
@@ -157,6 +195,14 @@ void GlRenderer::Render() {
     if (window_->isSuspended()) return;  // the app is away: no GL call until it is back
     building_ = {};
     if (!frame_->Ensure(window_->width(), window_->height(), true)) return;
+    const float scale = ChooseRenderScale();
+    gl::GpuTarget* screen = frame_.get();
+    if (scale < 1.f) {
+        const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(frame_->width) * scale)));
+        const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(frame_->height) * scale)));
+        if (scene_->Ensure(w, h, true)) screen = scene_.get();
+    }
+    building_.renderScale = static_cast<float>(screen->width) / static_cast<float>(frame_->width);
 
     std::vector<Camera*> cameras = Camera::allCameras();
     // Pictures first (the screen may show them), then the screen; each group by depth.
@@ -167,8 +213,10 @@ void GlRenderer::Render() {
     });
     bool screenCleared = false;
     for (Camera* camera : cameras) {
-        gl::GpuTarget* target = frame_.get();
+        gl::GpuTarget* target = screen;
+        float pixelScale = building_.renderScale;
         if (camera->targetTexture) {
+            pixelScale = 1.f;
             target = resources_->Target(*camera->targetTexture);
             if (!target) continue;
         } else if (!screenCleared) {
@@ -177,7 +225,7 @@ void GlRenderer::Render() {
                                    camera->rect.x <= 0.f && camera->rect.y <= 0.f && camera->rect.width >= 1.f &&
                                    camera->rect.height >= 1.f;
             if (!clearsAll) {
-                gl::BindFramebuffer(GL_FRAMEBUFFER, frame_->framebuffer);
+                gl::BindFramebuffer(GL_FRAMEBUFFER, screen->framebuffer);
                 gl::Disable(GL_SCISSOR_TEST);
                 gl::DepthMask(GL_TRUE);
                 gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -186,8 +234,16 @@ void GlRenderer::Render() {
             }
             screenCleared = true;
         }
-        DrawCamera(*camera, *target);
+        DrawCamera(*camera, *target, pixelScale);
         ++building_.cameras;
+    }
+    if (screenCleared && screen != frame_.get()) {
+        // Up to the window's size, smoothly; the UI then draws over it at full size.
+        gl::BindFramebuffer(GL_READ_FRAMEBUFFER, screen->framebuffer);
+        gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, frame_->framebuffer);
+        gl::Disable(GL_SCISSOR_TEST);
+        gl::BlitFramebuffer(0, 0, screen->width, screen->height, 0, 0, frame_->width, frame_->height, GL_COLOR_BUFFER_BIT,
+                            GL_LINEAR);
     }
     if (!screenCleared) {
         gl::BindFramebuffer(GL_FRAMEBUFFER, frame_->framebuffer);
@@ -195,8 +251,14 @@ void GlRenderer::Render() {
         gl::ClearColor(0.f, 0.f, 0.f, 1.f);
         gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    DrawOverlays();
-    Present();
+    {
+        PhaseTimer timer(measuresPhases, building_.overlayUs);
+        DrawOverlays();
+    }
+    {
+        PhaseTimer timer(measuresPhases, building_.presentUs);
+        Present();
+    }
     hasFrame_ = true;
     stats_ = building_;
     if (const GLenum e = gl::GetError(); e != GL_NO_ERROR && !hasReportedGlError_) {
@@ -206,8 +268,42 @@ void GlRenderer::Render() {
     }
 }
 
-void GlRenderer::DrawCamera(Camera& camera, gl::GpuTarget& target) {
-    const Rect r = camera.pixelRect();
+float GlRenderer::ChooseRenderScale() {
+    const float chosen = std::clamp(renderScale, 0.5f, 1.f);
+    const auto now = std::chrono::steady_clock::now();
+    if (!adaptsRenderScale) {
+        scaleStep_ = 0;
+        periodsMs_.clear();
+        hasLastRender_ = false;
+        return chosen;
+    }
+    if (hasLastRender_) periodsMs_.push_back(std::chrono::duration<float, std::milli>(now - lastRender_).count());
+    lastRender_ = now;
+    hasLastRender_ = true;
+    // Judged on the median of a second's frames, so a single hitch (a load, a pause) moves nothing.
+    constexpr std::size_t kWindow = 30;
+    constexpr float kSlowMs = 30.f;      // slower than this: a step down
+    constexpr float kRoomMs = 22.f;      // a step up is expected to stay faster than this
+    constexpr int kLast = static_cast<int>(std::size(kScaleSteps)) - 1;
+    if (periodsMs_.size() >= kWindow) {
+        std::nth_element(periodsMs_.begin(), periodsMs_.begin() + kWindow / 2, periodsMs_.end());
+        const float median = periodsMs_[kWindow / 2];
+        periodsMs_.clear();
+        if (median > kSlowMs && scaleStep_ < kLast) {
+            ++scaleStep_;
+        } else if (scaleStep_ > 0) {
+            // Pixels grow with the square of the scale; the rest of the frame does not, so this overestimates.
+            const float up = kScaleSteps[scaleStep_ - 1] / kScaleSteps[scaleStep_];
+            if (median * up * up < kRoomMs) --scaleStep_;
+        }
+    }
+    return std::min(chosen, kScaleSteps[scaleStep_]);
+}
+
+void GlRenderer::DrawCamera(Camera& camera, gl::GpuTarget& target, float pixelScale) {
+    pixelScale_ = pixelScale;
+    Rect r = camera.pixelRect();
+    r = {r.x * pixelScale, r.y * pixelScale, r.width * pixelScale, r.height * pixelScale};
     const int x = std::max(0, static_cast<int>(r.x)), y = std::max(0, static_cast<int>(r.y));
     const int w = std::min(target.width - x, static_cast<int>(r.width));
     const int h = std::min(target.height - y, static_cast<int>(r.height));
@@ -246,24 +342,36 @@ void GlRenderer::DrawCamera(Camera& camera, gl::GpuTarget& target) {
         break;
     }
 
-    Collect(camera, viewProj);
-
-    surface_.Use();
-    gl::UniformMatrix4fv(loc_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    const glm::vec3 eye = camera.transform()->position();
-    gl::Uniform3f(loc_.cameraPos, eye.x, eye.y, eye.z);
-    if (const Light* sun = Light::main()) {
-        const glm::vec3 dir = sun->transform()->forward();
-        gl::Uniform3f(loc_.lightDir, dir.x, dir.y, dir.z);
-        Vec3(loc_.lightColor, sun->color, sun->intensity);
-    } else {
-        gl::Uniform3f(loc_.lightDir, 0.f, -1.f, 0.f);
-        gl::Uniform3f(loc_.lightColor, 0.f, 0.f, 0.f);
+    {
+        PhaseTimer timer(measuresPhases, building_.collectUs);
+        // Pixels per metre at one metre in front, for the levels of detail (none in an orthographic view).
+        const float pixelsPerMetre =
+            camera.orthographic ? 0.f : static_cast<float>(h) * 0.5f / std::tan(glm::radians(camera.fieldOfView) * 0.5f);
+        Collect(camera, viewProj, pixelsPerMetre);
     }
-    Vec3(loc_.ambientSky, environment.ambientSkyColor, environment.ambientIntensity);
-    Vec3(loc_.ambientGround, environment.ambientGroundColor, environment.ambientIntensity);
-    gl::Uniform4f(loc_.fog, environment.fogStartDistance, environment.fogEndDistance,
-                  environment.isFogEnabled ? 1.f : 0.f, 0.f);
+    PhaseTimer submitTimer(measuresPhases, building_.submitUs);
+
+    const glm::vec3 eye = camera.transform()->position();
+    const Light* sun = Light::main();
+    for (SurfaceProgram& surface : surfaces_) {
+        const SurfaceLocations& loc = surface.loc;
+        surface.program.Use();
+        gl::UniformMatrix4fv(loc.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        gl::Uniform3f(loc.cameraPos, eye.x, eye.y, eye.z);
+        if (sun) {
+            const glm::vec3 dir = sun->transform()->forward();
+            gl::Uniform3f(loc.lightDir, dir.x, dir.y, dir.z);
+            Vec3(loc.lightColor, sun->color, sun->intensity);
+        } else {
+            gl::Uniform3f(loc.lightDir, 0.f, -1.f, 0.f);
+            gl::Uniform3f(loc.lightColor, 0.f, 0.f, 0.f);
+        }
+        Vec3(loc.ambientSky, environment.ambientSkyColor, environment.ambientIntensity);
+        Vec3(loc.ambientGround, environment.ambientGroundColor, environment.ambientIntensity);
+        gl::Uniform4f(loc.fog, environment.fogStartDistance, environment.fogEndDistance,
+                      environment.isFogEnabled ? 1.f : 0.f, 0.f);
+    }
+    boundSurface_ = -1;
 
     gl::Enable(GL_DEPTH_TEST);
     hasBoundLook_ = false;
@@ -273,7 +381,7 @@ void GlRenderer::DrawCamera(Camera& camera, gl::GpuTarget& target) {
     if (camera.clearFlags == CameraClearFlags::Skybox) {
         // After the opaque objects: the depth test skips every pixel they cover.
         DrawSky(camera, viewProj, environment);
-        surface_.Use();
+        boundSurface_ = -1;   // the next batch puts its surface program back
         boundBlend_ = boundCull_ = boundZWrite_ = -1;
     }
     DrawItems(transparent_, environment);
@@ -285,7 +393,7 @@ void GlRenderer::DrawCamera(Camera& camera, gl::GpuTarget& target) {
     gl::BindVertexArray(0);
 }
 
-void GlRenderer::Collect(Camera& camera, const glm::mat4& viewProj) {
+void GlRenderer::Collect(Camera& camera, const glm::mat4& viewProj, float pixelsPerMetre) {
     opaque_.clear();
     transparent_.clear();
     const Frustum frustum(viewProj);
@@ -295,30 +403,41 @@ void GlRenderer::Collect(Camera& camera, const glm::mat4& viewProj) {
         const GameObject* go = renderer->gameObject();
         if (go->isStaged() || !(camera.cullingMask & (1u << (go->layer & 31)))) continue;
         DrawData data;
-        if (!renderer->GetDrawData(view, data) || !data.mesh) continue;
+        bool hasData;
+        if (measuresPhases) {
+            // Wall time of the main thread: a CPU-time clock read per renderer would cost more than most calls.
+            const auto t0 = std::chrono::steady_clock::now();
+            hasData = renderer->GetDrawData(view, data);
+            building_.geometryUs += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+        } else {
+            hasData = renderer->GetDrawData(view, data);
+        }
+        if (!hasData || !data.mesh) continue;
         const Bounds bounds = data.mesh->bounds().Transformed(data.localToWorld);
         if (!frustum.Intersects(bounds)) continue;
-        const Material* material = renderer->materialToDraw();
+        const bool isGround = bounds.extents.x > kGroundHalfWidth || bounds.extents.z > kGroundHalfWidth;
+        const float centreDistance = glm::length(bounds.center - view.position);
+        const float radius = std::max({bounds.extents.x, bounds.extents.y, bounds.extents.z});
+        const Mesh* mesh = pixelsPerMetre > 0.f && centreDistance > radius
+                               ? PrimitiveMesh::AtScreenRadius(data.mesh, radius * pixelsPerMetre / centreDistance)
+                               : data.mesh;
+        const MaterialLook& look = renderer->materialToDraw()->look();
         DrawItem item;
-        item.mesh = data.mesh;
+        item.mesh = mesh;
         item.model = data.localToWorld;
-        item.color = material->color();
-        item.look.state = material->renderState();
-        item.look.texture = material->mainTexture().get();
-        item.look.glossiness = item.look.state.shader == ShaderKind::Standard ? material->GetFloat("_Glossiness") : 0.f;
-        if (material->HasProperty("_EmissionColor")) item.look.emission = glm::vec3(material->GetColor("_EmissionColor"));
+        item.color = look.color;
+        item.look.state = look.state;
+        item.look.texture = look.texture;
+        item.look.glossiness = look.glossiness;
+        item.look.emission = look.emission;
         item.look.isTwoSided = data.isTwoSided;
         item.lookHash = item.look.Hash();
         item.distance = glm::dot(bounds.center - view.position, view.forward);
         item.sortingOrder = renderer->sortingOrder;
+        item.isGround = isGround;
         (item.look.state.isTransparentQueue() ? transparent_ : opaque_).push_back(item);
     }
-    // Opaque: grouped by look, then mesh, so that runs of the same both draw as one batch.
-    std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) {
-        if (a.look.state.renderQueue != b.look.state.renderQueue) return a.look.state.renderQueue < b.look.state.renderQueue;
-        if (a.lookHash != b.lookHash) return a.lookHash < b.lookHash;
-        return a.mesh < b.mesh;
-    });
+    SortOpaque();
     // Transparent: farthest first; only neighbours that happen to match batch.
     std::stable_sort(transparent_.begin(), transparent_.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.look.state.renderQueue != b.look.state.renderQueue) return a.look.state.renderQueue < b.look.state.renderQueue;
@@ -326,6 +445,44 @@ void GlRenderer::Collect(Camera& camera, const glm::mat4& viewProj) {
         return a.distance > b.distance;
     });
     building_.renderersDrawn += static_cast<int>(opaque_.size() + transparent_.size());
+}
+
+void GlRenderer::SortOpaque() {
+    // Grouped by look, then mesh, so that runs of the same both draw as one batch; each run
+    // nearest first, and the runs by their nearest item, the ground after everything else:
+    // the depth test then skips the pixels a nearer object already covers before they are
+    // shaded, which is most of what software GL spends a frame on.
+    const auto queueOf = [](const DrawItem& d) { return d.look.state.renderQueue; };
+    std::sort(opaque_.begin(), opaque_.end(), [&](const DrawItem& a, const DrawItem& b) {
+        if (queueOf(a) != queueOf(b)) return queueOf(a) < queueOf(b);
+        if (a.isGround != b.isGround) return b.isGround;
+        if (a.lookHash != b.lookHash) return a.lookHash < b.lookHash;
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        return a.distance < b.distance;
+    });
+    runs_.clear();
+    for (std::size_t first = 0; first < opaque_.size();) {
+        std::size_t end = first + 1;
+        while (end < opaque_.size() && opaque_[end].mesh == opaque_[first].mesh &&
+               opaque_[end].lookHash == opaque_[first].lookHash && opaque_[end].look == opaque_[first].look) {
+            ++end;
+        }
+        runs_.push_back({first, end, opaque_[first].distance, opaque_[first].isGround});
+        first = end;
+    }
+    std::sort(runs_.begin(), runs_.end(), [&](const Run& a, const Run& b) {
+        const int qa = queueOf(opaque_[a.first]), qb = queueOf(opaque_[b.first]);
+        if (qa != qb) return qa < qb;
+        if (a.isGround != b.isGround) return b.isGround;
+        if (a.nearest != b.nearest) return a.nearest < b.nearest;
+        return a.first < b.first;
+    });
+    reordered_.clear();
+    for (const Run& run : runs_) {
+        reordered_.insert(reordered_.end(), opaque_.begin() + static_cast<std::ptrdiff_t>(run.first),
+                          opaque_.begin() + static_cast<std::ptrdiff_t>(run.end));
+    }
+    opaque_.swap(reordered_);
 }
 
 bool GlRenderer::Look::operator==(const Look& o) const {
@@ -375,6 +532,7 @@ void GlRenderer::DrawItems(const std::vector<DrawItem>& items, const Environment
                                       static_cast<GLsizei>(end - first));
             ++building_.drawCalls;
             building_.triangles += static_cast<long>(mesh->indexCount / 3) * static_cast<long>(end - first);
+            building_.vertices += static_cast<long>(mesh->vertexCount) * static_cast<long>(end - first);
         }
         first = end;
     }
@@ -408,21 +566,28 @@ void GlRenderer::ApplyLook(const Look& look, const EnvironmentSettings& environm
         boundZWrite_ = zWrite;
     }
 
+    const int surface = look.texture || s.isAlphaTested ? kFullSurface : kPlainSurface;
+    if (surface != boundSurface_) {
+        surfaces_[surface].program.Use();
+        boundSurface_ = surface;
+        hasBoundLook_ = false;   // each program keeps its own material uniforms
+    }
     if (hasBoundLook_ && look == boundLook_) return;
     hasBoundLook_ = true;
     boundLook_ = look;
-    gl::Uniform1i(loc_.shading, ShadingOf(s.shader));
-    gl::Uniform1f(loc_.alphaTest, s.isAlphaTested ? 1.f : 0.f);
-    gl::Uniform1f(loc_.cutoff, s.cutoff);
-    gl::Uniform1f(loc_.premultiply, s.isPremultiplied ? 1.f : 0.f);
-    gl::Uniform1f(loc_.glossiness, look.glossiness);
-    gl::Uniform3f(loc_.emission, look.emission.x, look.emission.y, look.emission.z);
+    const SurfaceLocations& loc = surfaces_[surface].loc;
+    gl::Uniform1i(loc.shading, ShadingOf(s.shader));
+    gl::Uniform1f(loc.alphaTest, s.isAlphaTested ? 1.f : 0.f);
+    gl::Uniform1f(loc.cutoff, s.cutoff);
+    gl::Uniform1f(loc.premultiply, s.isPremultiplied ? 1.f : 0.f);
+    gl::Uniform1f(loc.glossiness, look.glossiness);
+    gl::Uniform3f(loc.emission, look.emission.x, look.emission.y, look.emission.z);
     // Fog darkens what adds light, and tints the rest.
     const bool isAdditive = s.isBlended() && s.dstBlend == BlendFactor::One;
-    Vec3(loc_.fogColor, isAdditive ? glm::vec4(0.f) : environment.fogColor);
-    gl::Uniform1f(loc_.hasTexture, look.texture ? 1.f : 0.f);
+    Vec3(loc.fogColor, isAdditive ? glm::vec4(0.f) : environment.fogColor);
+    gl::Uniform1f(loc.hasTexture, look.texture ? 1.f : 0.f);
     // Mesh coordinates have v up; images kept in memory have their top row first.
-    gl::Uniform1f(loc_.flipTextureV, look.texture && !look.texture->isRenderTarget() ? 1.f : 0.f);
+    gl::Uniform1f(loc.flipTextureV, look.texture && !look.texture->isRenderTarget() ? 1.f : 0.f);
     gl::BindTexture(GL_TEXTURE_2D, look.texture ? resources_->Texture(*look.texture) : resources_->White());
 }
 
@@ -460,7 +625,8 @@ void GlRenderer::DrawOutlines(Camera& camera, gl::GpuTarget& target, const glm::
     glm::vec2 lo(1e9f), hi(-1e9f);
     for (Outline* outline : effect->outlines()) {
         if (!outline->isActiveAndEnabled() || outline->eraseRenderer) continue;
-        const float width = std::clamp(outline->width, 1.f, 16.f);
+        // In the window's pixels, whatever size the picture is drawn at.
+        const float width = std::clamp(outline->width * pixelScale_, 1.f, 16.f);
         for (BaseRenderer* renderer : outline->GetComponentsInChildren<BaseRenderer>()) {
             if (!renderer->isActiveAndEnabled()) continue;
             if (!(camera.cullingMask & (1u << (renderer->gameObject()->layer & 31)))) continue;

@@ -9,6 +9,7 @@
 // After the cameras: the overlays (UI). Registered as the window renderer factory, so
 // Application and tests get it through WindowRendererFactory().
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,6 +72,7 @@ private:
         std::size_t lookHash;
         float distance;       // along the camera's forward axis, metres
         int sortingOrder;
+        bool isGround;        // as wide as a piece of the map: drawn after what stands on it
     };
     struct SurfaceLocations {
         GLint viewProj;
@@ -80,8 +82,12 @@ private:
 
     GlRenderer() = default;
     bool Init(const WindowOptions& options);
-    void DrawCamera(Camera& camera, gl::GpuTarget& target);
-    void Collect(Camera& camera, const glm::mat4& viewProj);
+    // The scale this frame draws the 3D picture at: renderScale, lowered while frames are slow.
+    float ChooseRenderScale();
+    void DrawCamera(Camera& camera, gl::GpuTarget& target, float pixelScale);
+    // The renderers the camera sees, each at its level of detail.
+    void Collect(Camera& camera, const glm::mat4& viewProj, float pixelsPerMetre);
+    void SortOpaque();
     void DrawItems(const std::vector<DrawItem>& items, const EnvironmentSettings& environment);
     void ApplyLook(const Look& look, const EnvironmentSettings& environment);
     void DrawOutlines(Camera& camera, gl::GpuTarget& target, const glm::mat4& viewProj);
@@ -90,25 +96,50 @@ private:
     void Present();
     bool ReadTarget(const gl::GpuTarget& target, FrameImage& out);
 
+    // The surface shader's two builds: kFullSurface samples the texture and may discard;
+    // kPlainSurface, for untextured materials without an alpha test, does neither.
+    static constexpr int kFullSurface = 0, kPlainSurface = 1;
+    struct SurfaceProgram {
+        gl::GlProgram program;
+        SurfaceLocations loc{};
+    };
+
     std::unique_ptr<Window> window_;
     std::shared_ptr<gl::GlResources> resources_;
-    gl::GlProgram surface_, sky_, mask_, outline_;
-    SurfaceLocations loc_{};
+    SurfaceProgram surfaces_[2];
+    gl::GlProgram sky_, mask_, outline_;
     gl::GlDraw2D draw2d_;
     std::shared_ptr<gl::GpuTarget> frame_;      // what the screen shows
+    std::shared_ptr<gl::GpuTarget> scene_;      // the screen's cameras, below full size
     std::shared_ptr<gl::GpuTarget> outlineMask_;
     GLuint emptyVao_ = 0;
 
     std::vector<DrawItem> opaque_, transparent_;
+    // Scratch of the opaque order, kept from frame to frame so that sorting allocates nothing.
+    struct Run {
+        std::size_t first, end;
+        float nearest;
+        bool isGround;
+    };
+    std::vector<DrawItem> reordered_;
+    std::vector<Run> runs_;
     std::vector<gl::GlResources::Instance> instances_;
     FrameStats stats_;
     FrameStats building_;
     bool hasFrame_ = false;
+    float pixelScale_ = 1.f;                    // of the camera being drawn
+    // ---- adapting the scale: the wall time between frames, judged over a window of frames
+    static constexpr float kScaleSteps[] = {1.f, 0.85f, 0.7f, 0.5f};
+    int scaleStep_ = 0;
+    std::vector<float> periodsMs_;
+    std::chrono::steady_clock::time_point lastRender_{};
+    bool hasLastRender_ = false;
     bool hasReportedGlError_ = false;
 
     // state cache, reset at each camera
     bool hasBoundLook_ = false;
     Look boundLook_;
+    int boundSurface_ = -1;
     int boundBlend_ = -1, boundCull_ = -1, boundZWrite_ = -1;
 };
 

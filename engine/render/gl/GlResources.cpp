@@ -209,6 +209,7 @@ GpuMesh* GlResources::Mesh(const eng::Mesh& mesh) {
         }
     }
     gpu->indexCount = static_cast<GLsizei>(indices.size());
+    gpu->vertexCount = static_cast<GLsizei>(n);
     gpu->revision = mesh.revision();
     return gpu;
 }

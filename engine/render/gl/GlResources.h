@@ -36,6 +36,7 @@ public:
 struct GpuMesh final : GpuObject {
     GLuint vao = 0, vbo = 0, ebo = 0;
     GLsizei indexCount = 0;
+    GLsizei vertexCount = 0;
     std::uint64_t revision = 0;
     ~GpuMesh() override;
     void DeleteNames() override;

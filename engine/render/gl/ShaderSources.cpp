@@ -63,7 +63,17 @@ uniform vec3 uAmbientGround;
 uniform vec4 uFog;             // start, end, on (0/1), unused
 uniform vec3 uFogColor;        // black for additive materials: fog takes their light away
 
+// Built twice: as it stands, and with PLAIN_SURFACE defined for materials without a texture or
+// an alpha test. The plain one samples nothing and never discards, so software GL can test
+// depth before it shades a pixel (a shader that may discard is shaded first, then tested).
 void main() {
+#ifdef PLAIN_SURFACE
+    vec4 albedo = vColor;
+    if (uShading == 2) {
+        vec2 d = vUV * 2.0 - 1.0;
+        albedo.a *= clamp(1.0 - dot(d, d), 0.0, 1.0);
+    }
+#else
     vec2 uv = uFlipTextureV > 0.5 ? vec2(vUV.x, 1.0 - vUV.y) : vUV;
     vec4 albedo = vColor * texture(uMainTex, uv);
     if (uShading == 2 && uHasTexture < 0.5) {
@@ -71,6 +81,7 @@ void main() {
         albedo.a *= clamp(1.0 - dot(d, d), 0.0, 1.0);
     }
     if (uAlphaTest > 0.5 && albedo.a < uCutoff) discard;
+#endif
 
     vec3 color = albedo.rgb;
     vec3 highlight = vec3(0.0);
