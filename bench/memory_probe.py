@@ -43,7 +43,7 @@ def status_kb(pid):
 class Game:
     def __init__(self, binary, window, seed, cpus=None, extra=()):
         self.data = tempfile.TemporaryDirectory(prefix="memprobe-")
-        command = [binary, "--automation", "--seed", str(seed), "--data-dir", self.data.name, "--ads", "off", *extra]
+        command = [binary, "--automation", "--seed", str(seed), "--data-dir", self.data.name, "--ads", "instant", *extra]
         if not window:
             command.insert(1, "--headless")
         if cpus:
@@ -56,6 +56,7 @@ class Game:
         self.proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                      stderr=subprocess.DEVNULL, bufsize=0, env=env)
         self.buffer = b""
+        self.restarts = 0   # revivals after the creature died (roam)
 
     def ask(self, command):
         self.proc.stdin.write((json.dumps(command) + "\n").encode())
@@ -114,6 +115,14 @@ def roam(game, seconds, sample_every, on_sample):
             game.ask({"cmd": "joystick", "x": round(math.cos(angle), 3), "y": round(math.sin(angle), 3)})
         game.ok({"cmd": "step", "seconds": 1.0})
         played += 1.0
+        # A creature that walked into a fight and died is revived through the lost panel's
+        # video (adverts granted at once) and walks on, as a player would.
+        if game.ok({"cmd": "player"})["player"]["state"] == "Die":
+            for _ in range(10):
+                game.ok({"cmd": "step", "seconds": 0.5})
+                if game.ask({"cmd": "tap", "name": "rebornBtn"}).get("ok"):
+                    game.restarts += 1
+                    break
         if played + 1e-9 >= next_sample:
             on_sample(played)
             next_sample += sample_every
@@ -159,12 +168,15 @@ def mode_roam(args):
         samples = [[0, game.memory()["VmRSS"], len(game.ok({"cmd": "enemies"})["enemies"])]]
 
         def sample(t):
-            samples.append([t / 60.0, game.memory()["VmRSS"], len(game.ok({"cmd": "enemies"})["enemies"])])
-            print("minute %.0f rss %d kB monsters %d" % tuple(samples[-1]), file=sys.stderr, flush=True)
+            player = game.ok({"cmd": "player"})["player"]
+            samples.append([t / 60.0, game.memory()["VmRSS"], len(game.ok({"cmd": "enemies"})["enemies"]),
+                            player["state"], [round(v) for v in player["position"]]])
+            print("minute %.0f rss %d kB monsters %d %s %s" % tuple(samples[-1]), file=sys.stderr, flush=True)
 
         roam(game, args.minutes * 60.0, 60.0, sample)
         first, last = samples[1][1] if len(samples) > 1 else samples[0][1], samples[-1][1]
         return {"samples": samples, "growthPercentFromMinute1": round(100.0 * (last - first) / first, 2),
+                "restarts": game.restarts,
                 "peakRssKb": game.memory()["VmHWM"]}
     finally:
         game.close()
