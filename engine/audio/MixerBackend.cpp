@@ -170,10 +170,20 @@ bool MixerBackend::PlaysInPlace(const AudioClip& clip) const {
     return it != chunks_.end() && it->second.inPlace.get() == &clip && it->second.chunk;
 }
 
+bool MixerBackend::IsPlaying(const Mix_Chunk* chunk) const {
+    // A paused channel counts as playing.
+    for (int channel = 0; channel < channelCount_; ++channel) {
+        if (Mix_Playing(channel) && Mix_GetChunk(channel) == chunk) return true;
+    }
+    return false;
+}
+
 void MixerBackend::PruneChunks() {
     for (auto it = chunks_.begin(); it != chunks_.end();) {
-        // A chunk playing a clip's own samples is the clip's last holder once nobody else has it.
-        const bool isUnused = it->second.inPlace ? it->second.inPlace.use_count() == 1 : it->second.clip.expired();
+        // A chunk on a clip's own samples costs nothing to make again, so it goes as soon as no
+        // channel plays it: its hold on the clip must not keep the clip from being unloaded.
+        const bool isUnused = it->second.inPlace ? it->second.inPlace.use_count() == 1 || !IsPlaying(it->second.chunk)
+                                                 : it->second.clip.expired();
         if (isUnused) {
             if (it->second.chunk) Mix_FreeChunk(it->second.chunk);
             it = chunks_.erase(it);

@@ -44,8 +44,10 @@ private:
 
     // The clip's chunk, made on first use; nullptr (logged) when the mixer refuses the bytes.
     Mix_Chunk* ChunkFor(const std::shared_ptr<AudioClip>& clip);
-    // Frees the chunks of clips nobody holds any more (nothing can be playing them).
+    // Frees the chunks of clips nobody holds any more (nothing can be playing them), and the
+    // chunks on clips' own samples that no channel plays.
     void PruneChunks();
+    bool IsPlaying(const Mix_Chunk* chunk) const;
 
     struct CachedChunk {
         std::weak_ptr<AudioClip> clip;   // the address alone could be a new clip's

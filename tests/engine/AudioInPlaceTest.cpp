@@ -1,7 +1,7 @@
 // A clip already in the sound device's format (44.1 kHz, 16-bit, stereo) is played from its
 // own samples, so a long piece of music is in memory once; any other clip is converted into a
-// chunk of the mixer's own. The chunk of an in-place clip keeps the clip alive until it is
-// freed, and is freed once nobody else holds the clip.
+// chunk of the mixer's own. The chunk of an in-place clip keeps the clip alive while a channel
+// plays it, and is freed once it is not playing or nobody else holds the clip.
 
 #include <cstdint>
 #include <cstdlib>
@@ -106,7 +106,7 @@ TEST_F(MixerInPlace, OnlyAClipInTheDevicesFormatPlaysFromItsOwnSamples) {
     }
 }
 
-TEST_F(MixerInPlace, TheChunkHoldsItsClipUntilNobodyElseDoesThenBothGo) {
+TEST_F(MixerInPlace, AChunkHoldsItsClipOnlyWhilePlayingOrWhileOthersHoldIt) {
     ASSERT_TRUE(mixer);
     auto music = Clip(Wav(44100, 2, 44100));
     ASSERT_TRUE(music);
@@ -120,6 +120,17 @@ TEST_F(MixerInPlace, TheChunkHoldsItsClipUntilNobodyElseDoesThenBothGo) {
     ASSERT_TRUE(mixer->Start(2, other, false, 1.f));
     EXPECT_TRUE(mixer->PlaysInPlace(*music));
     EXPECT_TRUE(mixer->IsBusy(1));
+
+    // Another in-place clip that has stopped playing loses its chunk at the next chunk made, so
+    // the mixer does not keep it from being unloaded; playing it again makes a chunk at once.
+    mixer->Halt(2);
+    auto fourth = Clip(Wav(22050, 1, 100));
+    ASSERT_TRUE(mixer->Start(2, fourth, false, 1.f));
+    EXPECT_FALSE(mixer->PlaysInPlace(*other));
+    EXPECT_EQ(other.use_count(), 1);
+    EXPECT_TRUE(mixer->PlaysInPlace(*music)) << "still playing";
+    ASSERT_TRUE(mixer->Start(2, other, false, 1.f));
+    EXPECT_TRUE(mixer->PlaysInPlace(*other));
 
     // Let go: the samples stay while the chunk plays them, and go with it at the next chunk made.
     music.reset();
