@@ -57,6 +57,7 @@ class Game:
                                      stderr=subprocess.DEVNULL, bufsize=0, env=env)
         self.buffer = b""
         self.restarts = 0   # revivals after the creature died (roam)
+        self.levelUps = 0   # level-ups whose cards were taken (roam)
 
     def ask(self, command):
         self.proc.stdin.write((json.dumps(command) + "\n").encode())
@@ -115,6 +116,14 @@ def roam(game, seconds, sample_every, on_sample):
             game.ask({"cmd": "joystick", "x": round(math.cos(angle), 3), "y": round(math.sin(angle), 3)})
         game.ok({"cmd": "step", "seconds": 1.0})
         played += 1.0
+        # A level-up's cards stop the game until one is taken: the first card, then the summary.
+        views = game.ok({"cmd": "views"})["views"]
+        if "BuffView" in views:
+            game.ask({"cmd": "tap", "name": "card_1"})
+            game.ok({"cmd": "step", "seconds": 0.5})
+        if "UpgradeView" in game.ok({"cmd": "views"})["views"]:
+            game.ask({"cmd": "tap", "name": "closeBtn"})
+            game.levelUps += 1
         # A creature that walked into a fight and died is revived through the lost panel's
         # video (adverts granted at once) and walks on, as a player would.
         if game.ok({"cmd": "player"})["player"]["state"] == "Die":
@@ -176,7 +185,7 @@ def mode_roam(args):
         roam(game, args.minutes * 60.0, 60.0, sample)
         first, last = samples[1][1] if len(samples) > 1 else samples[0][1], samples[-1][1]
         return {"samples": samples, "growthPercentFromMinute1": round(100.0 * (last - first) / first, 2),
-                "restarts": game.restarts,
+                "restarts": game.restarts, "levelUps": game.levelUps,
                 "peakRssKb": game.memory()["VmHWM"]}
     finally:
         game.close()
