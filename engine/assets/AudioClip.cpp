@@ -46,7 +46,7 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::string bytes, std::string& er
     bool hasFormat = false;
     std::uint16_t format = 0, channels = 0, bits = 0, blockAlign = 0;
     std::uint32_t rate = 0;
-    std::size_t dataSize = 0;
+    std::size_t dataSize = 0, dataOffset = 0;
     bool hasData = false;
     // Chunks follow the header; each is padded to an even size.
     for (std::size_t at = 12; at + 8 <= b.size();) {
@@ -76,6 +76,7 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::string bytes, std::string& er
                 return nullptr;
             }
             dataSize = size;
+            dataOffset = body;
             hasData = true;
             break;
         }
@@ -121,6 +122,8 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::string bytes, std::string& er
     clip->bitsPerSample = bits;
     clip->samples = dataSize / blockAlign;
     clip->length = static_cast<float>(static_cast<double>(clip->samples) / rate);
+    clip->dataOffset = dataOffset;
+    clip->dataSize = clip->samples * blockAlign;
     clip->bytes.assign(bytes.begin(), bytes.end());
     return clip;
 }

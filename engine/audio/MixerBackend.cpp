@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <mutex>
+#include <span>
 
 #include "engine/assets/AudioClip.h"
 #include "engine/core/Log.h"
@@ -139,18 +141,50 @@ Mix_Chunk* MixerBackend::ChunkFor(const std::shared_ptr<AudioClip>& clip) {
     auto it = chunks_.find(clip.get());
     if (it != chunks_.end() && it->second.clip.lock() == clip) return it->second.chunk;
     PruneChunks();
-    // The mixer decodes and converts into its own buffer; the clip's bytes are only read here.
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    const std::span<const std::uint8_t> pcm = clip->pcm();
+    const bool isDeviceFormat = Mix_QuerySpec(&frequency, &format, &channels) != 0 && format == AUDIO_S16LSB &&
+                                clip->bitsPerSample == 16 && clip->frequency == frequency &&
+                                clip->channels == channels && !pcm.empty() && pcm.size() <= UINT32_MAX;
+    if (isDeviceFormat) {
+        // The mixer reads the clip's samples where they are; the entry keeps the clip alive
+        // until the chunk is freed, and freeing a chunk halts the channels playing it.
+        Mix_Chunk* chunk = Mix_QuickLoad_RAW(const_cast<Uint8*>(pcm.data()), static_cast<Uint32>(pcm.size()));
+        if (chunk) {
+            chunks_[clip.get()] = CachedChunk{clip, chunk, clip};
+            return chunk;
+        }
+    }
+    // Otherwise the mixer decodes and converts into its own buffer; the clip's bytes are only read here.
     SDL_RWops* bytes = SDL_RWFromConstMem(clip->bytes.data(), static_cast<int>(clip->bytes.size()));
     Mix_Chunk* chunk = bytes ? Mix_LoadWAV_RW(bytes, 1) : nullptr;
     // A clip the mixer refuses is remembered too, so it is reported once and not every play.
     if (!chunk) Log::Error("Audio", Str("the mixer cannot read '", clip->path, "': ", Mix_GetError()));
-    chunks_[clip.get()] = CachedChunk{clip, chunk};
+    chunks_[clip.get()] = CachedChunk{clip, chunk, nullptr};
     return chunk;
+}
+
+bool MixerBackend::PlaysInPlace(const AudioClip& clip) const {
+    auto it = chunks_.find(&clip);
+    return it != chunks_.end() && it->second.inPlace.get() == &clip && it->second.chunk;
+}
+
+bool MixerBackend::IsPlaying(const Mix_Chunk* chunk) const {
+    // A paused channel counts as playing.
+    for (int channel = 0; channel < channelCount_; ++channel) {
+        if (Mix_Playing(channel) && Mix_GetChunk(channel) == chunk) return true;
+    }
+    return false;
 }
 
 void MixerBackend::PruneChunks() {
     for (auto it = chunks_.begin(); it != chunks_.end();) {
-        if (it->second.clip.expired()) {
+        // A chunk on a clip's own samples costs nothing to make again, so it goes as soon as no
+        // channel plays it: its hold on the clip must not keep the clip from being unloaded.
+        const bool isUnused = it->second.inPlace ? it->second.inPlace.use_count() == 1 || !IsPlaying(it->second.chunk)
+                                                 : it->second.clip.expired();
+        if (isUnused) {
             if (it->second.chunk) Mix_FreeChunk(it->second.chunk);
             it = chunks_.erase(it);
         } else {

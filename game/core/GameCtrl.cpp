@@ -32,6 +32,7 @@ constexpr int kAmbientMinTicks = 20;
 constexpr int kAmbientMaxTicks = 60;
 constexpr const char* kAmbientSound1 = "randomSound_1";
 constexpr const char* kAmbientSound2 = "randomSound_2";
+constexpr const char* kBigScene = "BigScene";
 
 PlayerData& SavedPlayer() { return DataManager::GetInstance().gameData.playerData; }
 
@@ -124,7 +125,18 @@ void GameCtrl::StartTimer() {
 }
 
 bool GameCtrl::IsGameRunning() {
-    eng::GameObject* bigScene = eng::GameObject::Find("BigScene");
+    // Every spawn area asks this every physics step: the object found is kept as a handle (it
+    // reads empty once destroyed, with its scene) together with the world it was found in, and
+    // searched for again only when it is gone, inactive, renamed, or the world is another one.
+    static eng::World* foundIn = nullptr;
+    static eng::Ref<eng::GameObject> found;
+    eng::World* world = eng::World::Current();
+    eng::GameObject* bigScene = found.Get();
+    if (world != foundIn || !bigScene || !bigScene->activeInHierarchy() || bigScene->name != kBigScene) {
+        bigScene = eng::GameObject::Find(kBigScene);
+        found = bigScene;
+        foundIn = world;
+    }
     const GameCtrl* loop = bigScene ? bigScene->GetComponent<GameCtrl>() : nullptr;
     return loop && loop->isPlaying;
 }

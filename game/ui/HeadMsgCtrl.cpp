@@ -74,6 +74,11 @@ void HeadMsgCtrl::UpdateHeadMsg(float value) {
 }
 
 void HeadMsgCtrl::HideHeadMsg() {
+    // Freed already (the trailing bar reached 0 and then its enemy went): it is in the pool.
+    if (target.id().IsNull()) return;
     target.Reset();
+    // A bar hidden off the screen is inactive, and the pool leaves inactive objects alone:
+    // without this it would stay on the canvas, bound to nobody, for the rest of the game.
+    if (!gameObject()->activeSelf()) gameObject()->SetActive(true);
     PoolManager::GetInstance().PushObj(gameObject()->name, gameObject());
 }

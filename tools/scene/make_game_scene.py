@@ -923,7 +923,9 @@ def prop_root(name, x, z, radius, hide_children, fixed_children=()):
     # PropCtrl finds its row by this object's name and hides "hideNode" while it grows back.
     y = ground(x, z)
     return node(name, (x, y, z), children=[node("hideNode", (0, 0, 0), children=hide_children)] + list(fixed_children),
-                components=[{"type": "SphereCollider", "isTrigger": True, "radius": radius, "center": [0, 0.5, 0]},
+                # static: the prop never moves, so its trigger skips the terrain and rocks beneath it
+                components=[{"type": "SphereCollider", "isTrigger": True, "isStatic": True, "radius": radius,
+                             "center": [0, 0.5, 0]},
                             {"type": "PropCtrl"}], tag="Prop")
 
 
@@ -1015,7 +1017,7 @@ def pickup(kind, color, k, x, z):
     base = look("plinth", "Cylinder", (0.5, 0.48, 0.46), (0, 0.1, 0), None, (0.9, 0.1, 0.9))
     halo = look("halo", "Cylinder", color, (0, 0.22, 0), None, (1.05, 0.015, 1.05), emission=[c * 0.7 for c in color])
     return node("%s_%d" % (kind, k), (x, y, z), tag="Buff", components=[
-        {"type": "SphereCollider", "isTrigger": True, "radius": 0.9, "center": [0, 0.5, 0]}],
+        {"type": "SphereCollider", "isTrigger": True, "isStatic": True, "radius": 0.9, "center": [0, 0.5, 0]}],
         children=[base, halo, node("gem", (0, 0.55, 0), children=gem)])
 
 
