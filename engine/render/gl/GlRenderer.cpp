@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include <stb_image_write.h>
@@ -22,6 +23,7 @@
 #include "engine/render/OutlineEffect.h"
 #include "engine/render/RenderEnvironment.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/render/gl/ShaderSources.h"
 #include "engine/window/Window.h"
@@ -114,7 +116,17 @@ bool GlRenderer::Init(const WindowOptions& options) {
             s.Location("uPremultiply"), s.Location("uGlossiness"),  s.Location("uEmission"),
             s.Location("uCameraPos"),   s.Location("uLightDir"),    s.Location("uLightColor"),
             s.Location("uAmbientSky"),  s.Location("uAmbientGround"), s.Location("uFog"),
-            s.Location("uFogColor")};
+            s.Location("uFogColor"), s.Location("uSkinning")};
+    for (gl::GlProgram* program : {&surface_, &mask_}) {
+        const GLuint block = gl::GetUniformBlockIndex(program->id(), "Skin");
+        if (block != GL_INVALID_INDEX) gl::UniformBlockBinding(program->id(), block, gl::GlResources::kSkinBinding);
+        program->Use();
+        gl::Uniform1i(program->Location("uSkinning"), 0);
+    }
+    if (const char* cpu = std::getenv("TARSUVO_CPU_SKINNING"); cpu && std::string(cpu) == "1") {
+        isGpuSkinning_ = false;
+        Log::Info("Renderer", "skinning on the CPU (TARSUVO_CPU_SKINNING=1)");
+    }
     surface_.Use();
     gl::Uniform1i(surface_.Location("uMainTex"), 0);
     outline_.Use();
@@ -268,6 +280,7 @@ void GlRenderer::DrawCamera(Camera& camera, gl::GpuTarget& target) {
     gl::Enable(GL_DEPTH_TEST);
     hasBoundLook_ = false;
     boundBlend_ = boundCull_ = boundZWrite_ = -1;
+    boundSkinning_ = -1;
     gl::ActiveTexture(GL_TEXTURE0);
     DrawItems(opaque_, environment);
     if (camera.clearFlags == CameraClearFlags::Skybox) {
@@ -295,8 +308,10 @@ void GlRenderer::Collect(Camera& camera, const glm::mat4& viewProj) {
         const GameObject* go = renderer->gameObject();
         if (go->isStaged() || !(camera.cullingMask & (1u << (go->layer & 31)))) continue;
         DrawData data;
+        data.wantsGpuSkin = isGpuSkinning_;
+        data.mergesSkins = mergesSkins_;
         if (!renderer->GetDrawData(view, data) || !data.mesh) continue;
-        const Bounds bounds = data.mesh->bounds().Transformed(data.localToWorld);
+        const Bounds bounds = (data.localBounds ? *data.localBounds : data.mesh->bounds()).Transformed(data.localToWorld);
         if (!frustum.Intersects(bounds)) continue;
         const Material* material = renderer->materialToDraw();
         DrawItem item;
@@ -311,6 +326,9 @@ void GlRenderer::Collect(Camera& camera, const glm::mat4& viewProj) {
         item.lookHash = item.look.Hash();
         item.distance = glm::dot(bounds.center - view.position, view.forward);
         item.sortingOrder = renderer->sortingOrder;
+        item.skin = data.skin;
+        // A merged mesh brings each part's colour with its palette.
+        if (data.skin && !data.skin->partColors.empty()) item.color = glm::vec4(1.f);
         (item.look.state.isTransparentQueue() ? transparent_ : opaque_).push_back(item);
     }
     // Opaque: grouped by look, then mesh, so that runs of the same both draw as one batch.
@@ -355,8 +373,8 @@ void GlRenderer::DrawItems(const std::vector<DrawItem>& items, const Environment
     for (std::size_t first = 0; first < items.size();) {
         // A batch: the run of items with this one's mesh and look.
         std::size_t end = first + 1;
-        while (end < items.size() && items[end].mesh == items[first].mesh && items[end].lookHash == items[first].lookHash &&
-               items[end].look == items[first].look) {
+        while (end < items.size() && !items[first].skin && items[end].mesh == items[first].mesh &&
+               items[end].lookHash == items[first].lookHash && items[end].look == items[first].look) {
             ++end;
         }
         const DrawItem& head = items[first];
@@ -369,6 +387,7 @@ void GlRenderer::DrawItems(const std::vector<DrawItem>& items, const Environment
                 std::memcpy(instance.color, glm::value_ptr(items[i].color), sizeof instance.color);
             }
             ApplyLook(head.look, environment);
+            BindSkin(head.skin, loc_.skinning, boundSkinning_);
             resources_->UploadInstances(instances_);
             gl::BindVertexArray(mesh->vao);
             gl::DrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr,
@@ -378,6 +397,19 @@ void GlRenderer::DrawItems(const std::vector<DrawItem>& items, const Environment
         }
         first = end;
     }
+}
+
+void GlRenderer::BindSkin(const SkinPalette* skin, GLint skinning, int& bound) {
+    const int mode = !skin ? 0 : (skin->partColors.empty() ? 1 : 2);
+    if (mode != bound) {
+        gl::Uniform1i(skinning, mode);
+        bound = mode;
+    }
+    if (!skin) return;
+    resources_->UploadSkin(glm::value_ptr(skin->joints.front()), static_cast<int>(skin->joints.size()),
+                           skin->partColors.empty() ? nullptr : glm::value_ptr(skin->partColors.front()),
+                           skin->partLooks.empty() ? nullptr : glm::value_ptr(skin->partLooks.front()),
+                           static_cast<int>(skin->partColors.size()));
 }
 
 void GlRenderer::ApplyLook(const Look& look, const EnvironmentSettings& environment) {
@@ -453,6 +485,7 @@ void GlRenderer::DrawOutlines(Camera& camera, gl::GpuTarget& target, const glm::
         const Mesh* mesh;
         glm::mat4 model;
         glm::vec4 color;
+        const SkinPalette* skin;
     };
     std::vector<Silhouette> silhouettes;
     const ViewPoint view = ViewOf(camera);
@@ -465,11 +498,14 @@ void GlRenderer::DrawOutlines(Camera& camera, gl::GpuTarget& target, const glm::
             if (!renderer->isActiveAndEnabled()) continue;
             if (!(camera.cullingMask & (1u << (renderer->gameObject()->layer & 31)))) continue;
             DrawData data;
+            data.wantsGpuSkin = isGpuSkinning_;
+            data.mergesSkins = mergesSkins_;
             if (!renderer->GetDrawData(view, data) || !data.mesh) continue;
-            silhouettes.push_back({data.mesh, data.localToWorld, glm::vec4(glm::vec3(outline->color), width / 16.f)});
+            silhouettes.push_back(
+                {data.mesh, data.localToWorld, glm::vec4(glm::vec3(outline->color), width / 16.f), data.skin});
             maxWidth = std::max(maxWidth, width);
             // The screen rectangle the band can reach: the box's corners, projected.
-            const Bounds b = data.mesh->bounds().Transformed(data.localToWorld);
+            const Bounds b = (data.localBounds ? *data.localBounds : data.mesh->bounds()).Transformed(data.localToWorld);
             for (int c = 0; c < 8; ++c) {
                 const glm::vec3 corner = b.center + b.extents * glm::vec3(c & 1 ? 1 : -1, c & 2 ? 1 : -1, c & 4 ? 1 : -1);
                 const glm::vec4 clip = viewProj * glm::vec4(corner, 1.f);
@@ -510,12 +546,15 @@ void GlRenderer::DrawOutlines(Camera& camera, gl::GpuTarget& target, const glm::
     mask_.Use();
     gl::UniformMatrix4fv(mask_.Location("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
     const GLint colorLocation = mask_.Location("uColor");
+    const GLint maskSkinning = mask_.Location("uSkinning");
+    int maskSkin = -1;
     instances_.resize(1);
     for (const Silhouette& s : silhouettes) {
         gl::GpuMesh* mesh = resources_->Mesh(*s.mesh);
         if (!mesh) continue;
         std::memcpy(instances_[0].model, glm::value_ptr(s.model), sizeof instances_[0].model);
         std::fill(std::begin(instances_[0].color), std::end(instances_[0].color), 1.f);
+        BindSkin(s.skin, maskSkinning, maskSkin);
         resources_->UploadInstances(instances_);
         gl::Uniform4f(colorLocation, s.color.r, s.color.g, s.color.b, s.color.a);
         gl::BindVertexArray(mesh->vao);

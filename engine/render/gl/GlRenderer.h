@@ -28,6 +28,7 @@ class BaseRenderer;
 class Camera;
 class Mesh;
 class RenderTexture;
+struct SkinPalette;
 class Window;
 struct EnvironmentSettings;
 
@@ -51,6 +52,12 @@ public:
     Window& window() { return *window_; }
     // Waits until the GPU has finished everything sent so far (benchmarks time whole frames).
     void Finish();
+    // Skinned meshes: bent in the vertex shader (the default; TARSUVO_CPU_SKINNING=1 in the
+    // environment turns it off), and then the parts of one skeleton merged into one mesh.
+    void SetSkinning(bool onGpu, bool mergesParts) {
+        isGpuSkinning_ = onGpu;
+        mergesSkins_ = mergesParts;
+    }
 
 private:
     // Everything of a material that is the same for a whole batch (all but the colour).
@@ -71,11 +78,13 @@ private:
         std::size_t lookHash;
         float distance;       // along the camera's forward axis, metres
         int sortingOrder;
+        const SkinPalette* skin;   // skinned in the vertex shader; never batched
     };
     struct SurfaceLocations {
         GLint viewProj;
         GLint shading, hasTexture, flipTextureV, alphaTest, cutoff, premultiply, glossiness, emission;
         GLint cameraPos, lightDir, lightColor, ambientSky, ambientGround, fog, fogColor;
+        GLint skinning;
     };
 
     GlRenderer() = default;
@@ -87,6 +96,8 @@ private:
     void DrawOutlines(Camera& camera, gl::GpuTarget& target, const glm::mat4& viewProj);
     void DrawSky(const Camera& camera, const glm::mat4& viewProj, const EnvironmentSettings& environment);
     void DrawOverlays();
+    // Hands the palette to the program in use (`skinning`: its uSkinning); null: not skinned.
+    void BindSkin(const SkinPalette* skin, GLint skinning, int& bound);
     void Present();
     bool ReadTarget(const gl::GpuTarget& target, FrameImage& out);
 
@@ -107,6 +118,9 @@ private:
     bool hasReportedGlError_ = false;
 
     // state cache, reset at each camera
+    bool isGpuSkinning_ = true;
+    bool mergesSkins_ = true;
+    int boundSkinning_ = -1;
     bool hasBoundLook_ = false;
     Look boundLook_;
     int boundBlend_ = -1, boundCull_ = -1, boundZWrite_ = -1;

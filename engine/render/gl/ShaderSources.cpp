@@ -14,24 +14,57 @@ layout(location = 5) in vec4 aModel1;
 layout(location = 6) in vec4 aModel2;
 layout(location = 7) in vec4 aModel3;
 layout(location = 8) in vec4 aTint;
+// skinned meshes: up to four joints and their weights, and the part of a merged mesh
+layout(location = 9) in vec4 aJoints;
+layout(location = 10) in vec4 aWeights;
+layout(location = 11) in float aPart;
 
 uniform mat4 uViewProj;
+uniform int uSkinning;         // 0 none, 1 by the joints, 2 by the joints with a look per part
+uniform float uGlossiness;
+uniform vec3 uEmission;
+
+// Each joint takes the mesh from its rest pose to where its bone is now (in the mesh's space).
+layout(std140) uniform Skin {
+    mat4 uJoints[64];
+    vec4 uPartColor[48];
+    vec4 uPartLook[48];        // emission rgb, glossiness; below zero: the part is hidden
+};
 
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUV;
 out vec4 vColor;
+flat out vec4 vLook;
 
 void main() {
+    vec3 position = aPosition;
+    vec3 normal = aNormal;
+    vec4 tint = aTint;
+    vLook = vec4(uEmission, max(uGlossiness, 0.0));
+    if (uSkinning > 0) {
+        mat4 skin = uJoints[int(aJoints.x + 0.5)] * aWeights.x + uJoints[int(aJoints.y + 0.5)] * aWeights.y +
+                    uJoints[int(aJoints.z + 0.5)] * aWeights.z + uJoints[int(aJoints.w + 0.5)] * aWeights.w;
+        position = (skin * vec4(aPosition, 1.0)).xyz;
+        vec3 n = mat3(skin) * aNormal;
+        float len = length(n);
+        normal = len > 1e-12 ? n / len : aNormal;
+        if (uSkinning == 2) {
+            int part = int(aPart + 0.5);
+            vLook = uPartLook[part];
+            tint *= uPartColor[part];
+        }
+    }
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
-    vec4 world = model * vec4(aPosition, 1.0);
+    vec4 world = model * vec4(position, 1.0);
     vWorldPos = world.xyz;
     // A transform turns and scales: its inverse transpose is each axis over its squared length.
     mat3 m = mat3(model);
-    vNormal = m * (aNormal / vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])));
+    vNormal = m * (normal / vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])));
     vUV = aUV;
-    vColor = aColor * aTint;
-    gl_Position = uViewProj * world;
+    vColor = aColor * tint;
+    // A hidden part of a merged mesh: every corner outside the view, so nothing is drawn.
+    gl_Position = vLook.w < 0.0 ? vec4(2.0, 2.0, 2.0, 1.0) : uViewProj * world;
 }
 )";
 
@@ -40,6 +73,7 @@ in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUV;
 in vec4 vColor;
+flat in vec4 vLook;            // emission rgb, glossiness: the material's, or the part's
 
 layout(location = 0) out vec4 fragColor;
 
@@ -51,8 +85,6 @@ uniform float uFlipTextureV;   // 1: the texture's rows run top first (pixels ke
 uniform float uAlphaTest;      // 1: discard below uCutoff
 uniform float uCutoff;
 uniform float uPremultiply;    // 1: colour × alpha (blended with One, OneMinusSrcAlpha)
-uniform float uGlossiness;
-uniform vec3 uEmission;
 
 // frame
 uniform vec3 uCameraPos;
@@ -81,15 +113,16 @@ void main() {
         float diffuse = max(dot(n, toLight), 0.0);
         vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
         color = albedo.rgb * (ambient + uLightColor * diffuse);
-        if (uGlossiness > 0.0 && diffuse > 0.0) {
+        float gloss = vLook.w;
+        if (gloss > 0.0 && diffuse > 0.0) {
             vec3 h = normalize(toLight + normalize(uCameraPos - vWorldPos));
-            highlight = uLightColor * pow(max(dot(n, h), 0.0), mix(6.0, 90.0, uGlossiness)) * uGlossiness * 0.5;
+            highlight = uLightColor * pow(max(dot(n, h), 0.0), mix(6.0, 90.0, gloss)) * gloss * 0.5;
         }
     }
     // Premultiplied: the surface fades but its highlight stays, like glass.
     if (uPremultiply > 0.5) color *= albedo.a;
     else highlight *= albedo.a;
-    color += highlight + uEmission;
+    color += highlight + vLook.rgb;
 
     if (uFog.z > 0.5) {
         float f = clamp((length(vWorldPos - uCameraPos) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
