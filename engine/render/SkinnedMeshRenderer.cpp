@@ -320,6 +320,9 @@ void SkinGroup::Update() {
         if (leader_ < 0) {
             leader_ = static_cast<int>(p);
             look = &material;
+            // See-through parts draw farthest first, each alone; one mesh would blend them in
+            // the order its triangles happen to come in.
+            if (material.renderState().isTransparentQueue()) drawsAsOne_ = false;
         } else if (!SameLook(*look, material)) {
             drawsAsOne_ = false;
         }

@@ -70,6 +70,18 @@ Material& Colour(eng::BaseRenderer& r, const char* shader, const glm::vec4& colo
     return *r.material();
 }
 
+// What a fade (the game's Dissolve) does to a material: half see-through, blended, no depth.
+void Fade(Material& m) {
+    glm::vec4 c = m.color();
+    c.a = 0.5f;
+    m.SetColor(c);
+    m.SetInt("_SrcBlend", 5);
+    m.SetInt("_DstBlend", 10);
+    m.SetInt("_ZWrite", 0);
+    m.EnableKeyword("_ALPHABLEND_ON");
+    m.SetRenderQueue(3000);
+}
+
 // Hips → Spine → Head below an Animator; a body bent along all three, a skull and an eye on the
 // head (the eye with a look of its own), and a horn on no bone at all, squashed.
 class GpuSkinning : public eng::test::WorldTest {
@@ -217,15 +229,11 @@ INSTANTIATE_TEST_SUITE_P(
              },
              1},
         // One part faded on its own has another look: every part then draws alone.
-        Case{"OnePartFaded",
+        Case{"OnePartFaded", [](GpuSkinning& t) { Fade(*t.body->material()); }, 0},
+        // All of them faded (a creature fading in): blended farthest first, so still part by part.
+        Case{"AllFaded",
              [](GpuSkinning& t) {
-                 Material& m = *t.body->material();
-                 m.SetColor({0.8f, 0.2f, 0.1f, 0.5f});
-                 m.SetInt("_SrcBlend", 5);
-                 m.SetInt("_DstBlend", 10);
-                 m.SetInt("_ZWrite", 0);
-                 m.EnableKeyword("_ALPHABLEND_ON");
-                 m.SetRenderQueue(3000);
+                 for (eng::SkinnedMeshRenderer* r : {t.body, t.skull, t.eye, t.horn}) Fade(*r->material());
              },
              0},
         // The outline's silhouette comes from the same shader: one mask draw instead of four.
