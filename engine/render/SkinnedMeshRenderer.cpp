@@ -1,10 +1,12 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <memory>
 
 #include <glm/geometric.hpp>
+#include <glm/matrix.hpp>
 #include <glm/mat3x3.hpp>
 
 #include "engine/core/Log.h"
@@ -80,6 +82,9 @@ glm::vec4 PartLook(const Material& m) {
 }
 
 bool IsShown(const SkinnedMeshRenderer& r) { return r.isActiveAndEnabled() && !r.gameObject()->isStaged(); }
+
+// Scaled to nothing (a body shrinking away): no space to put the mesh in, and nothing to see.
+bool IsCollapsed(const glm::mat4& m) { return std::abs(glm::determinant(glm::mat3(m))) < 1e-12f; }
 
 }  // namespace
 
@@ -160,6 +165,7 @@ std::shared_ptr<SkinGroup> SkinGroup::Build(Transform* space, const std::vector<
     std::vector<int> triangles;
     std::vector<BoneWeight> weights;
     std::vector<std::uint8_t> partOf;
+    int influences = 1;
     const auto jointOf = [&group](Transform* bone, const glm::mat4& bind) {
         for (std::size_t j = 0; j < group->joints_.size(); ++j) {
             if (group->joints_[j].bone.Get() == bone && group->joints_[j].bind == bind) return static_cast<int>(j);
@@ -205,12 +211,15 @@ std::shared_ptr<SkinGroup> SkinGroup::Build(Transform* space, const std::vector<
             float total = 0.f;
             if (v < part->weights_.size() && !boneJoint.empty()) {
                 const BoneWeight& given = part->weights_[v];
-                for (int k = 0; k < 4; ++k) {
+                std::size_t used = 0;
+                for (std::size_t k = 0; k < 4; ++k) {
                     if (given.weight[k] <= 0.f) continue;
-                    w.boneIndex[k] = boneJoint[static_cast<std::size_t>(given.boneIndex[k])];
-                    w.weight[k] = given.weight[k];
+                    w.boneIndex[used] = boneJoint[static_cast<std::size_t>(given.boneIndex[k])];
+                    w.weight[used] = given.weight[k];
                     total += given.weight[k];
+                    ++used;
                 }
+                influences = std::max(influences, static_cast<int>(used));
             }
             if (total <= 0.f) w = BoneWeight{{ownJoint, 0, 0, 0}, {1.f, 0.f, 0.f, 0.f}};
             weights.push_back(w);
@@ -241,6 +250,7 @@ std::shared_ptr<SkinGroup> SkinGroup::Build(Transform* space, const std::vector<
     group->mesh_->SetBoneWeights(std::move(weights));
     if (isMerged) group->mesh_->SetSkinParts(std::move(partOf));
     group->palette_.joints.assign(group->joints_.size(), glm::mat4(1.f));
+    group->palette_.influences = influences > 2 ? 4 : influences;
     if (isMerged) {
         group->palette_.partColors.assign(group->members_.size(), glm::vec4(1.f));
         group->palette_.partLooks.assign(group->members_.size(), glm::vec4(0.f));
@@ -330,6 +340,7 @@ void SkinGroup::Update() {
 }
 
 SkinGroup::Draw SkinGroup::Fill(const SkinnedMeshRenderer* asking, DrawData& out) {
+    if (IsCollapsed(SpaceToWorld())) return Draw::ByAnother;
     Update();
     if (!drawsAsOne_) return Draw::Apart;
     if (leader_ < 0 || members_[static_cast<std::size_t>(leader_)].renderer.Get() != asking) return Draw::ByAnother;
@@ -492,6 +503,7 @@ bool SkinnedMeshRenderer::GpuDrawData(DrawData& out) {
             // Merge every drawable part of this skeleton on this layer, this one among them.
             std::vector<SkinnedMeshRenderer*> parts;
             const Animator* skeleton = SkeletonOf(transform());
+            if (skeleton && IsCollapsed(skeleton->transform()->localToWorldMatrix())) return false;
             if (skeleton) {
                 for (SkinnedMeshRenderer* part : skeleton->GetComponentsInChildren<SkinnedMeshRenderer>(true)) {
                     if (part->gameObject()->layer != gameObject()->layer || SkeletonOf(part->transform()) != skeleton) continue;

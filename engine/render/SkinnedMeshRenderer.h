@@ -43,6 +43,7 @@ struct SkinPalette {
     std::vector<glm::mat4> joints;
     std::vector<glm::vec4> partColors;
     std::vector<glm::vec4> partLooks;
+    int influences = 1;   // the most joints any vertex follows (1, 2 or 4); its weights come first
 };
 
 class SkinnedMeshRenderer : public BaseRenderer {

@@ -271,6 +271,18 @@ TEST_F(GpuSkinning, APartAddedLaterJoinsTheMergedMeshAndShowsAtOnce) {
     ExpectTheSameEveryWay(8, 4);
 }
 
+TEST_F(GpuSkinning, ABeastShrunkToNothingDrawsNothingAndComesBackWhole) {
+    Pose();
+    Draw(true, true);
+    beast->transform()->SetLocalScale(glm::vec3(0.f));
+    const eng::FrameImage gone = Draw(true, true);
+    const eng::FrameImage empty = Draw(false, false);
+    EXPECT_EQ(Compare(gone, empty, 0).differing, 0);
+    EXPECT_EQ(Compare(gone, gone, 0).covered, 0);
+    beast->transform()->SetLocalScale(glm::vec3(1.f));
+    ExpectTheSameEveryWay(8, 3);
+}
+
 // ---- without a window
 
 class NoWindowSkinning : public eng::test::WorldTest {};

@@ -102,33 +102,39 @@ bool GlRenderer::Init(const WindowOptions& options) {
     if (!window_) return false;
     const bool es = window_->isEs();
     std::string error;
+    const std::string skinnedVertex = std::string(gl::shaders::kSkinnedDefine) + gl::shaders::kSurfaceVertex;
     if (!surface_.Build("Surface", gl::shaders::kSurfaceVertex, gl::shaders::kSurfaceFragment, es, error) ||
+        !surfaceSkin_.Build("SkinnedSurface", skinnedVertex, gl::shaders::kSurfaceFragment, es, error) ||
         !sky_.Build("Sky", gl::shaders::kFullScreenVertex, gl::shaders::kSkyFragment, es, error) ||
         !mask_.Build("OutlineMask", gl::shaders::kSurfaceVertex, gl::shaders::kMaskFragment, es, error) ||
+        !maskSkin_.Build("SkinnedOutlineMask", skinnedVertex, gl::shaders::kMaskFragment, es, error) ||
         !outline_.Build("Outline", gl::shaders::kFullScreenVertex, gl::shaders::kOutlineFragment, es, error) ||
         !draw2d_.Build(es, error)) {
         Log::Error("Renderer", error);
         return false;
     }
-    auto& s = surface_;
-    loc_ = {s.Location("uViewProj"),  s.Location("uShading"),      s.Location("uHasTexture"),
-            s.Location("uFlipTextureV"), s.Location("uAlphaTest"), s.Location("uCutoff"),
-            s.Location("uPremultiply"), s.Location("uGlossiness"),  s.Location("uEmission"),
-            s.Location("uCameraPos"),   s.Location("uLightDir"),    s.Location("uLightColor"),
-            s.Location("uAmbientSky"),  s.Location("uAmbientGround"), s.Location("uFog"),
-            s.Location("uFogColor"), s.Location("uSkinning")};
-    for (gl::GlProgram* program : {&surface_, &mask_}) {
+    const auto locations = [](gl::GlProgram& s) {
+        return SurfaceLocations{s.Location("uViewProj"),  s.Location("uShading"),      s.Location("uHasTexture"),
+                                s.Location("uFlipTextureV"), s.Location("uAlphaTest"), s.Location("uCutoff"),
+                                s.Location("uPremultiply"), s.Location("uGlossiness"),  s.Location("uEmission"),
+                                s.Location("uCameraPos"),   s.Location("uLightDir"),    s.Location("uLightColor"),
+                                s.Location("uAmbientSky"),  s.Location("uAmbientGround"), s.Location("uFog"),
+                                s.Location("uFogColor"),    s.Location("uInfluences"),  s.Location("uHasParts")};
+    };
+    loc_ = locations(surface_);
+    locSkin_ = locations(surfaceSkin_);
+    for (gl::GlProgram* program : {&surfaceSkin_, &maskSkin_}) {
         const GLuint block = gl::GetUniformBlockIndex(program->id(), "Skin");
         if (block != GL_INVALID_INDEX) gl::UniformBlockBinding(program->id(), block, gl::GlResources::kSkinBinding);
-        program->Use();
-        gl::Uniform1i(program->Location("uSkinning"), 0);
     }
     if (const char* cpu = std::getenv("TARSUVO_CPU_SKINNING"); cpu && std::string(cpu) == "1") {
         isGpuSkinning_ = false;
         Log::Info("Renderer", "skinning on the CPU (TARSUVO_CPU_SKINNING=1)");
     }
-    surface_.Use();
-    gl::Uniform1i(surface_.Location("uMainTex"), 0);
+    for (gl::GlProgram* program : {&surface_, &surfaceSkin_}) {
+        program->Use();
+        gl::Uniform1i(program->Location("uMainTex"), 0);
+    }
     outline_.Use();
     gl::Uniform1i(outline_.Location("uMask"), 0);
 
@@ -154,7 +160,7 @@ GlRenderer::~GlRenderer() {
     if (outlineMask_) outlineMask_->DeleteNames();
     draw2d_.Release();
     if (emptyVao_) gl::DeleteVertexArrays(1, &emptyVao_);
-    for (gl::GlProgram* program : {&surface_, &sky_, &mask_, &outline_}) program->Release();
+    for (gl::GlProgram* program : {&surface_, &surfaceSkin_, &sky_, &mask_, &maskSkin_, &outline_}) program->Release();
     draw2d_.ReleaseProgram();
     window_.reset();
 }
@@ -260,33 +266,35 @@ void GlRenderer::DrawCamera(Camera& camera, gl::GpuTarget& target) {
 
     Collect(camera, viewProj);
 
-    surface_.Use();
-    gl::UniformMatrix4fv(loc_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     const glm::vec3 eye = camera.transform()->position();
-    gl::Uniform3f(loc_.cameraPos, eye.x, eye.y, eye.z);
-    if (const Light* sun = Light::main()) {
-        const glm::vec3 dir = sun->transform()->forward();
-        gl::Uniform3f(loc_.lightDir, dir.x, dir.y, dir.z);
-        Vec3(loc_.lightColor, sun->color, sun->intensity);
-    } else {
-        gl::Uniform3f(loc_.lightDir, 0.f, -1.f, 0.f);
-        gl::Uniform3f(loc_.lightColor, 0.f, 0.f, 0.f);
+    for (auto [program, loc] : {std::pair{&surface_, &loc_}, std::pair{&surfaceSkin_, &locSkin_}}) {
+        program->Use();
+        gl::UniformMatrix4fv(loc->viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        gl::Uniform3f(loc->cameraPos, eye.x, eye.y, eye.z);
+        if (const Light* sun = Light::main()) {
+            const glm::vec3 dir = sun->transform()->forward();
+            gl::Uniform3f(loc->lightDir, dir.x, dir.y, dir.z);
+            Vec3(loc->lightColor, sun->color, sun->intensity);
+        } else {
+            gl::Uniform3f(loc->lightDir, 0.f, -1.f, 0.f);
+            gl::Uniform3f(loc->lightColor, 0.f, 0.f, 0.f);
+        }
+        Vec3(loc->ambientSky, environment.ambientSkyColor, environment.ambientIntensity);
+        Vec3(loc->ambientGround, environment.ambientGroundColor, environment.ambientIntensity);
+        gl::Uniform4f(loc->fog, environment.fogStartDistance, environment.fogEndDistance,
+                      environment.isFogEnabled ? 1.f : 0.f, 0.f);
     }
-    Vec3(loc_.ambientSky, environment.ambientSkyColor, environment.ambientIntensity);
-    Vec3(loc_.ambientGround, environment.ambientGroundColor, environment.ambientIntensity);
-    gl::Uniform4f(loc_.fog, environment.fogStartDistance, environment.fogEndDistance,
-                  environment.isFogEnabled ? 1.f : 0.f, 0.f);
+    boundSurface_ = nullptr;
 
     gl::Enable(GL_DEPTH_TEST);
     hasBoundLook_ = false;
     boundBlend_ = boundCull_ = boundZWrite_ = -1;
-    boundSkinning_ = -1;
     gl::ActiveTexture(GL_TEXTURE0);
     DrawItems(opaque_, environment);
     if (camera.clearFlags == CameraClearFlags::Skybox) {
         // After the opaque objects: the depth test skips every pixel they cover.
         DrawSky(camera, viewProj, environment);
-        surface_.Use();
+        boundSurface_ = nullptr;
         boundBlend_ = boundCull_ = boundZWrite_ = -1;
     }
     DrawItems(transparent_, environment);
@@ -335,6 +343,7 @@ void GlRenderer::Collect(Camera& camera, const glm::mat4& viewProj) {
     std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.look.state.renderQueue != b.look.state.renderQueue) return a.look.state.renderQueue < b.look.state.renderQueue;
         if (a.lookHash != b.lookHash) return a.lookHash < b.lookHash;
+        if ((a.skin != nullptr) != (b.skin != nullptr)) return a.skin == nullptr;   // one program switch a look
         return a.mesh < b.mesh;
     });
     // Transparent: farthest first; only neighbours that happen to match batch.
@@ -386,8 +395,9 @@ void GlRenderer::DrawItems(const std::vector<DrawItem>& items, const Environment
                 std::memcpy(instance.model, glm::value_ptr(items[i].model), sizeof instance.model);
                 std::memcpy(instance.color, glm::value_ptr(items[i].color), sizeof instance.color);
             }
+            UseSurface(head.skin != nullptr);
             ApplyLook(head.look, environment);
-            BindSkin(head.skin, loc_.skinning, boundSkinning_);
+            if (head.skin) BindSkin(*head.skin, locSkin_.influences, locSkin_.hasParts);
             resources_->UploadInstances(instances_);
             gl::BindVertexArray(mesh->vao);
             gl::DrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr,
@@ -399,17 +409,22 @@ void GlRenderer::DrawItems(const std::vector<DrawItem>& items, const Environment
     }
 }
 
-void GlRenderer::BindSkin(const SkinPalette* skin, GLint skinning, int& bound) {
-    const int mode = !skin ? 0 : (skin->partColors.empty() ? 1 : 2);
-    if (mode != bound) {
-        gl::Uniform1i(skinning, mode);
-        bound = mode;
-    }
-    if (!skin) return;
-    resources_->UploadSkin(glm::value_ptr(skin->joints.front()), static_cast<int>(skin->joints.size()),
-                           skin->partColors.empty() ? nullptr : glm::value_ptr(skin->partColors.front()),
-                           skin->partLooks.empty() ? nullptr : glm::value_ptr(skin->partLooks.front()),
-                           static_cast<int>(skin->partColors.size()));
+void GlRenderer::UseSurface(bool isSkinned) {
+    const gl::GlProgram* wanted = isSkinned ? &surfaceSkin_ : &surface_;
+    if (wanted == boundSurface_) return;
+    wanted->Use();
+    boundSurface_ = wanted;
+    boundLoc_ = isSkinned ? &locSkin_ : &loc_;
+    hasBoundLook_ = false;   // the look's uniforms belong to each program
+}
+
+void GlRenderer::BindSkin(const SkinPalette& skin, GLint influences, GLint hasParts) {
+    gl::Uniform1i(influences, skin.influences);
+    gl::Uniform1i(hasParts, skin.partColors.empty() ? 0 : 1);
+    resources_->UploadSkin(glm::value_ptr(skin.joints.front()), static_cast<int>(skin.joints.size()),
+                           skin.partColors.empty() ? nullptr : glm::value_ptr(skin.partColors.front()),
+                           skin.partLooks.empty() ? nullptr : glm::value_ptr(skin.partLooks.front()),
+                           static_cast<int>(skin.partColors.size()));
 }
 
 void GlRenderer::ApplyLook(const Look& look, const EnvironmentSettings& environment) {
@@ -443,18 +458,18 @@ void GlRenderer::ApplyLook(const Look& look, const EnvironmentSettings& environm
     if (hasBoundLook_ && look == boundLook_) return;
     hasBoundLook_ = true;
     boundLook_ = look;
-    gl::Uniform1i(loc_.shading, ShadingOf(s.shader));
-    gl::Uniform1f(loc_.alphaTest, s.isAlphaTested ? 1.f : 0.f);
-    gl::Uniform1f(loc_.cutoff, s.cutoff);
-    gl::Uniform1f(loc_.premultiply, s.isPremultiplied ? 1.f : 0.f);
-    gl::Uniform1f(loc_.glossiness, look.glossiness);
-    gl::Uniform3f(loc_.emission, look.emission.x, look.emission.y, look.emission.z);
+    gl::Uniform1i(boundLoc_->shading, ShadingOf(s.shader));
+    gl::Uniform1f(boundLoc_->alphaTest, s.isAlphaTested ? 1.f : 0.f);
+    gl::Uniform1f(boundLoc_->cutoff, s.cutoff);
+    gl::Uniform1f(boundLoc_->premultiply, s.isPremultiplied ? 1.f : 0.f);
+    gl::Uniform1f(boundLoc_->glossiness, look.glossiness);
+    gl::Uniform3f(boundLoc_->emission, look.emission.x, look.emission.y, look.emission.z);
     // Fog darkens what adds light, and tints the rest.
     const bool isAdditive = s.isBlended() && s.dstBlend == BlendFactor::One;
-    Vec3(loc_.fogColor, isAdditive ? glm::vec4(0.f) : environment.fogColor);
-    gl::Uniform1f(loc_.hasTexture, look.texture ? 1.f : 0.f);
+    Vec3(boundLoc_->fogColor, isAdditive ? glm::vec4(0.f) : environment.fogColor);
+    gl::Uniform1f(boundLoc_->hasTexture, look.texture ? 1.f : 0.f);
     // Mesh coordinates have v up; images kept in memory have their top row first.
-    gl::Uniform1f(loc_.flipTextureV, look.texture && !look.texture->isRenderTarget() ? 1.f : 0.f);
+    gl::Uniform1f(boundLoc_->flipTextureV, look.texture && !look.texture->isRenderTarget() ? 1.f : 0.f);
     gl::BindTexture(GL_TEXTURE_2D, look.texture ? resources_->Texture(*look.texture) : resources_->White());
 }
 
@@ -543,20 +558,25 @@ void GlRenderer::DrawOutlines(Camera& camera, gl::GpuTarget& target, const glm::
     gl::Disable(GL_DEPTH_TEST);
     gl::Disable(GL_BLEND);
     gl::Disable(GL_CULL_FACE);
-    mask_.Use();
-    gl::UniformMatrix4fv(mask_.Location("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    const GLint colorLocation = mask_.Location("uColor");
-    const GLint maskSkinning = mask_.Location("uSkinning");
-    int maskSkin = -1;
+    for (gl::GlProgram* program : {&maskSkin_, &mask_}) {
+        program->Use();
+        gl::UniformMatrix4fv(program->Location("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    }
+    gl::GlProgram* maskInUse = &mask_;
     instances_.resize(1);
     for (const Silhouette& s : silhouettes) {
         gl::GpuMesh* mesh = resources_->Mesh(*s.mesh);
         if (!mesh) continue;
         std::memcpy(instances_[0].model, glm::value_ptr(s.model), sizeof instances_[0].model);
         std::fill(std::begin(instances_[0].color), std::end(instances_[0].color), 1.f);
-        BindSkin(s.skin, maskSkinning, maskSkin);
+        gl::GlProgram* wanted = s.skin ? &maskSkin_ : &mask_;
+        if (wanted != maskInUse) {
+            wanted->Use();
+            maskInUse = wanted;
+        }
+        if (s.skin) BindSkin(*s.skin, maskSkin_.Location("uInfluences"), maskSkin_.Location("uHasParts"));
         resources_->UploadInstances(instances_);
-        gl::Uniform4f(colorLocation, s.color.r, s.color.g, s.color.b, s.color.a);
+        gl::Uniform4f(maskInUse->Location("uColor"), s.color.r, s.color.g, s.color.b, s.color.a);
         gl::BindVertexArray(mesh->vao);
         gl::DrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr, 1);
         ++building_.drawCalls;

@@ -84,7 +84,7 @@ private:
         GLint viewProj;
         GLint shading, hasTexture, flipTextureV, alphaTest, cutoff, premultiply, glossiness, emission;
         GLint cameraPos, lightDir, lightColor, ambientSky, ambientGround, fog, fogColor;
-        GLint skinning;
+        GLint influences, hasParts;   // the skinned variant's
     };
 
     GlRenderer() = default;
@@ -96,15 +96,19 @@ private:
     void DrawOutlines(Camera& camera, gl::GpuTarget& target, const glm::mat4& viewProj);
     void DrawSky(const Camera& camera, const glm::mat4& viewProj, const EnvironmentSettings& environment);
     void DrawOverlays();
-    // Hands the palette to the program in use (`skinning`: its uSkinning); null: not skinned.
-    void BindSkin(const SkinPalette* skin, GLint skinning, int& bound);
+    // The surface program for skinned meshes or the other one, made current.
+    void UseSurface(bool isSkinned);
+    // Hands the palette to the skinned program in use (its uInfluences and uHasParts).
+    void BindSkin(const SkinPalette& skin, GLint influences, GLint hasParts);
     void Present();
     bool ReadTarget(const gl::GpuTarget& target, FrameImage& out);
 
     std::unique_ptr<Window> window_;
     std::shared_ptr<gl::GlResources> resources_;
-    gl::GlProgram surface_, sky_, mask_, outline_;
-    SurfaceLocations loc_{};
+    gl::GlProgram surface_, surfaceSkin_, sky_, mask_, maskSkin_, outline_;
+    SurfaceLocations loc_{}, locSkin_{};
+    const SurfaceLocations* boundLoc_ = &loc_;
+    const gl::GlProgram* boundSurface_ = nullptr;   // null: whatever program is current is not known
     gl::GlDraw2D draw2d_;
     std::shared_ptr<gl::GpuTarget> frame_;      // what the screen shows
     std::shared_ptr<gl::GpuTarget> outlineMask_;
@@ -120,7 +124,6 @@ private:
     // state cache, reset at each camera
     bool isGpuSkinning_ = true;
     bool mergesSkins_ = true;
-    int boundSkinning_ = -1;
     bool hasBoundLook_ = false;
     Look boundLook_;
     int boundBlend_ = -1, boundCull_ = -1, boundZWrite_ = -1;

@@ -31,8 +31,9 @@ struct PackedSkin {
 };
 static_assert(sizeof(PackedSkin) == 24);
 
-// The shader's uniform block "Skin" (std140): 64 joint matrices, then 48 part colours and 48 looks.
-constexpr std::size_t kJointFloats = 64 * 16, kPartFloats = 48 * 4;
+// The shader's uniform block "Skin" (std140): 64 joints as the top three rows of their
+// matrices, then 48 part colours and 48 looks.
+constexpr std::size_t kJointFloats = 64 * 12, kPartFloats = 48 * 4;
 constexpr std::size_t kSkinBlockFloats = kJointFloats + 2 * kPartFloats;
 
 std::uint8_t ToByte(float v) {
@@ -313,7 +314,13 @@ void GlResources::UploadSkin(const float* joints, int jointCount, const float* p
     skinBlock_.resize(kSkinBlockFloats);
     const auto joint = static_cast<std::size_t>(std::clamp(jointCount, 0, 64));
     const auto part = static_cast<std::size_t>(std::clamp(partCount, 0, 48));
-    if (joint) std::memcpy(skinBlock_.data(), joints, joint * 16 * sizeof(float));
+    for (std::size_t j = 0; j < joint; ++j) {
+        const float* m = joints + j * 16;   // column major
+        float* rows = skinBlock_.data() + j * 12;
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 4; ++c) rows[r * 4 + c] = m[c * 4 + r];
+        }
+    }
     if (part) {
         std::memcpy(skinBlock_.data() + kJointFloats, partColors, part * 4 * sizeof(float));
         std::memcpy(skinBlock_.data() + kJointFloats + kPartFloats, partLooks, part * 4 * sizeof(float));
