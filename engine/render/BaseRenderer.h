@@ -23,6 +23,7 @@ namespace eng {
 
 class Material;
 class Mesh;
+struct SkinPalette;
 
 // Where a camera looks from, for geometry that turns to face it (lines, particles).
 struct ViewPoint {
@@ -37,6 +38,14 @@ struct DrawData {
     const Mesh* mesh = nullptr;
     glm::mat4 localToWorld{1.f};
     bool isTwoSided = false;   // camera-facing geometry: drawn whatever its winding
+
+    // Asked by a renderer that skins in its vertex shader: a skinned mesh then hands its rest
+    // mesh and the joints' palette instead of bending the vertices itself; with mergesSkins the
+    // parts of one skeleton come as one mesh, from the first part drawn.
+    bool wantsGpuSkin = false;
+    bool mergesSkins = false;
+    const SkinPalette* skin = nullptr;   // set with the rest mesh; null: `mesh` is drawn as it is
+    const Bounds* localBounds = nullptr; // in place of the mesh's own (its pose moves it)
 };
 
 class BaseRenderer : public Component {

@@ -101,6 +101,7 @@ void Mesh::SetVertices(std::vector<glm::vec3> vertices) {
     if (uv_.size() != n) uv_.clear();
     if (colors_.size() != n) colors_.clear();
     if (boneWeights_.size() != n) boneWeights_.clear();
+    if (skinParts_.size() != n) skinParts_.clear();
     if (!triangles_.empty() && *std::max_element(triangles_.begin(), triangles_.end()) >= static_cast<int>(n)) {
         triangles_.clear();
     }
@@ -141,6 +142,12 @@ void Mesh::SetBoneWeights(std::vector<BoneWeight> weights) {
     Changed();
 }
 
+void Mesh::SetSkinParts(std::vector<std::uint8_t> parts) {
+    if (!FitsVertices("SetSkinParts", *this, parts)) return;
+    skinParts_ = std::move(parts);
+    Changed();
+}
+
 void Mesh::SetTriangles(std::vector<int> triangles) {
     if (triangles.size() % 3 != 0) {
         Log::Error("Mesh", Str("SetTriangles: ", triangles.size(), " indices for '", name,
@@ -165,6 +172,7 @@ void Mesh::Clear() {
     colors_.clear();
     triangles_.clear();
     boneWeights_.clear();
+    skinParts_.clear();
     bounds_ = {};
     Changed();
 }

@@ -67,6 +67,10 @@ public:
     // ---- skinning (see SkinnedMeshRenderer)
     const std::vector<BoneWeight>& boneWeights() const { return boneWeights_; }
     void SetBoneWeights(std::vector<BoneWeight> weights);
+    // Per vertex, for a mesh merged from several parts: which part it came from (0–255); the
+    // GPU skinner gives each part its own colour and look. One per vertex, or none.
+    const std::vector<std::uint8_t>& skinParts() const { return skinParts_; }
+    void SetSkinParts(std::vector<std::uint8_t> parts);
     // Per bone: from the mesh's space to the bone's at rest. Empty: taken from the bones'
     // poses when a renderer first binds them.
     std::vector<glm::mat4> bindposes;
@@ -92,6 +96,7 @@ private:
     std::vector<glm::vec4> colors_;
     std::vector<int> triangles_;
     std::vector<BoneWeight> boneWeights_;
+    std::vector<std::uint8_t> skinParts_;
     Bounds bounds_;
     std::uint64_t revision_ = 1;
 };

@@ -1,16 +1,22 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
+#include <memory>
 
 #include <glm/geometric.hpp>
+#include <glm/matrix.hpp>
 #include <glm/mat3x3.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/animation/Animator.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 
 namespace eng {
@@ -48,7 +54,303 @@ std::vector<BoneWeight> WeightsFromDistance(const std::vector<glm::vec3>& vertic
     return weights;
 }
 
+
+long CurrentFrame() { return World::Current() ? World::Current()->clock().frameCount() : -1; }
+
+// The Animator that turns the bones of the part on `t`: the nearest one at or above it.
+const Animator* SkeletonOf(Transform* t) {
+    for (; t; t = t->parent()) {
+        if (const Animator* animator = t->gameObject()->GetComponent<Animator>()) return animator;
+    }
+    return nullptr;
+}
+
+// Everything of a part's material a merged draw needs to share with the others.
+bool SameLook(const Material& a, const Material& b) {
+    if (&a == &b) return true;
+    const MaterialRenderState sa = a.renderState(), sb = b.renderState();
+    return sa.shader == sb.shader && sa.srcBlend == sb.srcBlend && sa.dstBlend == sb.dstBlend && sa.zWrite == sb.zWrite &&
+           sa.cull == sb.cull && sa.isAlphaTested == sb.isAlphaTested && sa.cutoff == sb.cutoff &&
+           sa.isPremultiplied == sb.isPremultiplied && sa.renderQueue == sb.renderQueue &&
+           a.mainTexture() == b.mainTexture();
+}
+
+glm::vec4 PartLook(const Material& m) {
+    const float gloss = m.renderState().shader == ShaderKind::Standard ? m.GetFloat("_Glossiness") : 0.f;
+    const glm::vec3 emission = m.HasProperty("_EmissionColor") ? glm::vec3(m.GetColor("_EmissionColor")) : glm::vec3(0.f);
+    return glm::vec4(emission, std::max(gloss, 0.f));
+}
+
+bool IsShown(const SkinnedMeshRenderer& r) { return r.isActiveAndEnabled() && !r.gameObject()->isStaged(); }
+
+// Scaled to nothing (a body shrinking away): no space to put the mesh in, and nothing to see.
+bool IsCollapsed(const glm::mat4& m) { return std::abs(glm::determinant(glm::mat3(m))) < 1e-12f; }
+
 }  // namespace
+
+// Parts of one skeleton drawn as one mesh, in the space of `space_` (the Animator's object;
+// the world for a part drawn alone). Its vertices are the parts' at rest; each joint takes
+// them from there to where its bone is now. The normals go into that space by the inverse
+// transpose, so a squashed part that a bone turns keeps true normals.
+class SkinGroup {
+public:
+    enum class Draw { Drawn, ByAnother, Apart };
+
+    // Merges as many of `parts` (from `first` on) as the palette holds; `next` is where the
+    // next group starts. Every part must be bound.
+    static std::shared_ptr<SkinGroup> Build(Transform* space, const std::vector<SkinnedMeshRenderer*>& parts,
+                                            std::size_t first, std::size_t& next, bool isMerged);
+
+    // Still the parts, meshes and bones it was built from (checked once a frame).
+    bool IsCurrent();
+    Draw Fill(const SkinnedMeshRenderer* asking, DrawData& out);
+    std::vector<SkinnedMeshRenderer*> parts() const;
+    void MarkStale() { isStale_ = true; }
+    // Groups these parts were in until now: kept for the rest of the frame, for the draws
+    // already collected from them.
+    void Retire(std::vector<std::shared_ptr<SkinGroup>> groups) {
+        retired_ = std::move(groups);
+        retiredFrame_ = CurrentFrame();
+    }
+    // Drawn (by its first shown part) in the current frame.
+    bool wasDrawnThisFrame() const { return drawnFrame_ >= 0 && drawnFrame_ == CurrentFrame(); }
+
+private:
+    struct Member {
+        Ref<SkinnedMeshRenderer> renderer;
+        const Mesh* mesh;
+        std::uint64_t revision;
+    };
+    struct Joint {
+        Ref<Transform> bone;
+        glm::mat4 bind;   // from the group's space at rest to the bone's
+    };
+    void Update();
+
+    glm::mat4 SpaceToWorld() const { return hasSpace_ ? space_->localToWorldMatrix() : glm::mat4(1.f); }
+
+    Ref<Transform> space_;
+    bool hasSpace_ = false;
+    std::vector<Member> members_;
+    std::vector<Joint> joints_;
+    std::vector<Bounds> jointBoxes_;   // at rest, in the group's space: the vertices each joint moves
+    std::vector<bool> hasBox_;
+    std::shared_ptr<Mesh> mesh_;
+    SkinPalette palette_;
+    Bounds bounds_;
+    glm::mat4 spaceToWorld_{1.f};
+    long frame_ = -2;
+    long checkedFrame_ = -2;
+    long drawnFrame_ = -2;
+    std::vector<std::shared_ptr<SkinGroup>> retired_;
+    long retiredFrame_ = -2;
+    bool wasCurrent_ = false;
+    int leader_ = -1;                  // this frame: the member that draws the group
+    bool drawsAsOne_ = true;           // this frame: every shown part shares its look
+    bool isMerged_ = false;
+    bool isStale_ = false;
+};
+
+std::shared_ptr<SkinGroup> SkinGroup::Build(Transform* space, const std::vector<SkinnedMeshRenderer*>& parts,
+                                            std::size_t first, std::size_t& next, bool isMerged) {
+    auto group = std::make_shared<SkinGroup>();
+    group->space_ = space;
+    group->hasSpace_ = space != nullptr;
+    group->isMerged_ = isMerged;
+    const glm::mat4 worldToSpace = glm::inverse(group->SpaceToWorld());
+
+    std::vector<glm::vec3> positions, normals;
+    std::vector<glm::vec2> uv;
+    std::vector<glm::vec4> colors;
+    std::vector<int> triangles;
+    std::vector<BoneWeight> weights;
+    std::vector<std::uint8_t> partOf;
+    int influences = 1;
+    const auto jointOf = [&group](Transform* bone, const glm::mat4& bind) {
+        for (std::size_t j = 0; j < group->joints_.size(); ++j) {
+            if (group->joints_[j].bone.Get() == bone && group->joints_[j].bind == bind) return static_cast<int>(j);
+        }
+        group->joints_.push_back({bone, bind});
+        return static_cast<int>(group->joints_.size()) - 1;
+    };
+
+    next = first;
+    for (; next < parts.size(); ++next) {
+        SkinnedMeshRenderer* part = parts[next];
+        const Mesh& mesh = *part->sharedMesh;
+        const std::vector<Ref<Transform>>& bones = part->bones_;
+        const std::size_t partIndex = group->members_.size();
+        // Room for every bone and the part itself as new joints, and one more part.
+        if (partIndex >= static_cast<std::size_t>(isMerged ? SkinPalette::kMaxParts : 1) ||
+            (partIndex > 0 && group->joints_.size() + bones.size() + 1 > static_cast<std::size_t>(SkinPalette::kMaxJoints))) {
+            break;
+        }
+        const glm::mat4 meshToSpace = worldToSpace * part->transform()->localToWorldMatrix();
+        const glm::mat4 spaceToMesh = glm::inverse(meshToSpace);
+        const glm::mat3 normalToSpace = glm::transpose(glm::inverse(glm::mat3(meshToSpace)));
+        // A vertex on no bone (or on a bone that is gone) stays where the part puts it.
+        const int ownJoint = jointOf(part->transform(), spaceToMesh);
+        std::vector<int> boneJoint(bones.size());
+        for (std::size_t b = 0; b < bones.size(); ++b) {
+            Transform* bone = bones[b].Get();
+            boneJoint[b] = bone ? jointOf(bone, part->bindposes_[b] * spaceToMesh) : ownJoint;
+        }
+
+        const int base = static_cast<int>(positions.size());
+        const std::size_t n = mesh.vertices().size();
+        const bool hasUv = mesh.uv().size() == n, hasColors = mesh.colors().size() == n;
+        const bool hasNormals = part->restNormals_.size() == n;
+        for (std::size_t v = 0; v < n; ++v) {
+            positions.push_back(glm::vec3(meshToSpace * glm::vec4(mesh.vertices()[v], 1.f)));
+            const glm::vec3 normal = hasNormals ? normalToSpace * part->restNormals_[v] : glm::vec3(0.f, 1.f, 0.f);
+            const float length = glm::length(normal);
+            normals.push_back(length > 1e-12f ? normal / length : glm::vec3(0.f, 1.f, 0.f));
+            uv.push_back(hasUv ? mesh.uv()[v] : glm::vec2(0.f));
+            colors.push_back(hasColors ? mesh.colors()[v] : glm::vec4(1.f));
+            BoneWeight w;
+            float total = 0.f;
+            if (v < part->weights_.size() && !boneJoint.empty()) {
+                const BoneWeight& given = part->weights_[v];
+                std::size_t used = 0;
+                for (std::size_t k = 0; k < 4; ++k) {
+                    if (given.weight[k] <= 0.f) continue;
+                    w.boneIndex[used] = boneJoint[static_cast<std::size_t>(given.boneIndex[k])];
+                    w.weight[used] = given.weight[k];
+                    total += given.weight[k];
+                    ++used;
+                }
+                influences = std::max(influences, static_cast<int>(used));
+            }
+            if (total <= 0.f) w = BoneWeight{{ownJoint, 0, 0, 0}, {1.f, 0.f, 0.f, 0.f}};
+            weights.push_back(w);
+            partOf.push_back(static_cast<std::uint8_t>(partIndex));
+        }
+        for (int index : mesh.triangles()) triangles.push_back(base + index);
+        group->members_.push_back({part, &mesh, mesh.revision()});
+    }
+
+    group->jointBoxes_.assign(group->joints_.size(), Bounds{});
+    group->hasBox_.assign(group->joints_.size(), false);
+    for (std::size_t v = 0; v < positions.size(); ++v) {
+        for (int k = 0; k < 4; ++k) {
+            if (weights[v].weight[k] <= 0.f) continue;
+            const auto j = static_cast<std::size_t>(weights[v].boneIndex[k]);
+            if (!group->hasBox_[j]) group->jointBoxes_[j] = Bounds{positions[v], glm::vec3(0.f)};
+            else group->jointBoxes_[j].Encapsulate(positions[v]);
+            group->hasBox_[j] = true;
+        }
+    }
+
+    group->mesh_ = Mesh::Create(Str(parts[first]->gameObject()->name, isMerged ? " (Merged skin)" : " (Skin)"));
+    group->mesh_->SetVertices(std::move(positions));
+    group->mesh_->SetTriangles(std::move(triangles));
+    group->mesh_->SetNormals(std::move(normals));
+    group->mesh_->SetUV(std::move(uv));
+    group->mesh_->SetColors(std::move(colors));
+    group->mesh_->SetBoneWeights(std::move(weights));
+    if (isMerged) group->mesh_->SetSkinParts(std::move(partOf));
+    group->palette_.joints.assign(group->joints_.size(), glm::mat4(1.f));
+    group->palette_.influences = influences > 2 ? 4 : influences;
+    if (isMerged) {
+        group->palette_.partColors.assign(group->members_.size(), glm::vec4(1.f));
+        group->palette_.partLooks.assign(group->members_.size(), glm::vec4(0.f));
+    }
+    return group;
+}
+
+bool SkinGroup::IsCurrent() {
+    if (isStale_ || (hasSpace_ && !space_)) return false;
+    const long frame = CurrentFrame();
+    if (frame >= 0 && frame == checkedFrame_) return wasCurrent_;
+    checkedFrame_ = frame;
+    wasCurrent_ = false;
+    for (const Member& m : members_) {
+        const SkinnedMeshRenderer* r = m.renderer.Get();
+        if (!r || r->sharedMesh.get() != m.mesh || m.mesh->revision() != m.revision) return false;
+    }
+    for (const Joint& j : joints_) {
+        if (!j.bone) return false;
+    }
+    wasCurrent_ = true;
+    return true;
+}
+
+std::vector<SkinnedMeshRenderer*> SkinGroup::parts() const {
+    std::vector<SkinnedMeshRenderer*> out;
+    for (const Member& m : members_) {
+        if (SkinnedMeshRenderer* r = m.renderer.Get()) out.push_back(r);
+    }
+    return out;
+}
+
+void SkinGroup::Update() {
+    const long frame = CurrentFrame();
+    if (frame >= 0 && frame == frame_) return;
+    frame_ = frame;
+    if (!retired_.empty() && frame != retiredFrame_) retired_.clear();
+    spaceToWorld_ = SpaceToWorld();
+    const glm::mat4 worldToSpace = glm::inverse(spaceToWorld_);
+    bool hasBounds = false;
+    for (std::size_t j = 0; j < joints_.size(); ++j) {
+        // A bone gone since the check keeps its last pose until the group is built again.
+        if (const Transform* bone = joints_[j].bone.Get()) {
+            palette_.joints[j] = worldToSpace * bone->localToWorldMatrix() * joints_[j].bind;
+        }
+        if (!hasBox_[j]) continue;
+        const Bounds moved = jointBoxes_[j].Transformed(palette_.joints[j]);
+        if (!hasBounds) {
+            bounds_ = moved;
+            hasBounds = true;
+        } else {
+            bounds_.Encapsulate(moved.min());
+            bounds_.Encapsulate(moved.max());
+        }
+    }
+    if (!isMerged_) {
+        leader_ = 0;
+        drawsAsOne_ = true;
+        return;
+    }
+    leader_ = -1;
+    drawsAsOne_ = true;
+    const Material* look = nullptr;
+    for (std::size_t p = 0; p < members_.size(); ++p) {
+        const SkinnedMeshRenderer* r = members_[p].renderer.Get();
+        if (!r) {
+            palette_.partLooks[p].w = -1.f;
+            continue;
+        }
+        const Material& material = *r->materialToDraw();
+        palette_.partColors[p] = material.color();
+        palette_.partLooks[p] = PartLook(material);
+        if (!IsShown(*r)) {
+            palette_.partLooks[p].w = -1.f;
+            continue;
+        }
+        if (leader_ < 0) {
+            leader_ = static_cast<int>(p);
+            look = &material;
+            // See-through parts draw farthest first, each alone; one mesh would blend them in
+            // the order its triangles happen to come in.
+            if (material.renderState().isTransparentQueue()) drawsAsOne_ = false;
+        } else if (!SameLook(*look, material)) {
+            drawsAsOne_ = false;
+        }
+    }
+}
+
+SkinGroup::Draw SkinGroup::Fill(const SkinnedMeshRenderer* asking, DrawData& out) {
+    if (IsCollapsed(SpaceToWorld())) return Draw::ByAnother;
+    Update();
+    if (!drawsAsOne_) return Draw::Apart;
+    if (leader_ < 0 || members_[static_cast<std::size_t>(leader_)].renderer.Get() != asking) return Draw::ByAnother;
+    drawnFrame_ = CurrentFrame();
+    out.mesh = mesh_.get();
+    out.localToWorld = spaceToWorld_;
+    out.skin = &palette_;
+    out.localBounds = &bounds_;
+    return Draw::Drawn;
+}
 
 void SkinnedMeshRenderer::Awake() {
     if (sharedMesh) Bind();
@@ -58,6 +360,8 @@ void SkinnedMeshRenderer::SetBones(const std::vector<Transform*>& bones) {
     bones_.assign(bones.begin(), bones.end());
     hasBones_ = true;
     isBound_ = false;
+    if (group_) group_->MarkStale();
+    alone_.reset();
     if (sharedMesh) Bind();
 }
 
@@ -81,6 +385,15 @@ const std::vector<Ref<Transform>>& SkinnedMeshRenderer::bones() {
 void SkinnedMeshRenderer::Rebind() {
     hasBones_ = false;
     isBound_ = false;
+    if (group_) group_->MarkStale();
+    alone_.reset();
+}
+
+bool SkinnedMeshRenderer::EnsureBound() {
+    const Mesh* mesh = sharedMesh.get();
+    if (!mesh) return false;
+    if (!isBound_ || boundMesh_ != mesh || boundRevision_ != mesh->revision()) return Bind();
+    return true;
 }
 
 bool SkinnedMeshRenderer::Bind() {
@@ -114,15 +427,16 @@ bool SkinnedMeshRenderer::Bind() {
         weights_.clear();
     }
 
-    skinned_ = Mesh::Create(mesh->name + " (Skinned)");
-    skinned_->isDynamic = true;
-    skinned_->SetVertices(mesh->vertices());
-    skinned_->SetTriangles(mesh->triangles());
-    skinned_->SetUV(mesh->uv());
-    skinned_->SetColors(mesh->colors());
-    if (static_cast<int>(mesh->normals().size()) == mesh->vertexCount()) skinned_->SetNormals(mesh->normals());
-    else skinned_->RecalculateNormals();
-    restNormals_ = skinned_->normals();
+    if (static_cast<int>(mesh->normals().size()) == mesh->vertexCount()) {
+        restNormals_ = mesh->normals();
+    } else {
+        const std::shared_ptr<Mesh> lit = Mesh::Create();
+        lit->SetVertices(mesh->vertices());
+        lit->SetTriangles(mesh->triangles());
+        lit->RecalculateNormals();
+        restNormals_ = lit->normals();
+    }
+    skinned_.reset();   // made by the first Skin(): the GPU path never needs it
 
     boundMesh_ = mesh;
     boundRevision_ = mesh->revision();
@@ -133,11 +447,18 @@ bool SkinnedMeshRenderer::Bind() {
 
 void SkinnedMeshRenderer::Skin(bool force) {
     const Mesh* mesh = sharedMesh.get();
-    if (!mesh) return;
-    if (!isBound_ || boundMesh_ != mesh || boundRevision_ != mesh->revision()) {
-        if (!Bind()) return;
+    if (!EnsureBound()) return;
+    if (!skinned_) {
+        skinned_ = Mesh::Create(mesh->name + " (Skinned)");
+        skinned_->isDynamic = true;
+        skinned_->SetVertices(mesh->vertices());
+        skinned_->SetTriangles(mesh->triangles());
+        skinned_->SetUV(mesh->uv());
+        skinned_->SetColors(mesh->colors());
+        skinned_->SetNormals(restNormals_);
+        skinnedFrame_ = -1;
     }
-    const long frame = World::Current() ? World::Current()->clock().frameCount() : -1;
+    const long frame = CurrentFrame();
     if (!force && frame >= 0 && frame == skinnedFrame_) return;
     skinnedFrame_ = frame;
     if (weights_.empty()) return;   // no bones: the rest pose is all there is
@@ -175,7 +496,63 @@ void SkinnedMeshRenderer::Skin(bool force) {
     if (hasNormals) skinned_->SetNormals(normals_);
 }
 
+bool SkinnedMeshRenderer::GpuDrawData(DrawData& out) {
+    if (!EnsureBound() || sharedMesh->triangles().empty()) return false;
+    if (out.mergesSkins) {
+        if (!group_ || !group_->IsCurrent()) {
+            // Merge every drawable part of this skeleton on this layer, this one among them.
+            std::vector<SkinnedMeshRenderer*> parts;
+            const Animator* skeleton = SkeletonOf(transform());
+            if (skeleton && IsCollapsed(skeleton->transform()->localToWorldMatrix())) return false;
+            if (skeleton) {
+                for (SkinnedMeshRenderer* part : skeleton->GetComponentsInChildren<SkinnedMeshRenderer>(true)) {
+                    if (part->gameObject()->layer != gameObject()->layer || SkeletonOf(part->transform()) != skeleton) continue;
+                    if (!part->EnsureBound() || part->sharedMesh->triangles().empty()) continue;
+                    parts.push_back(part);
+                }
+            }
+            // A part that joins after the others were drawn this frame draws alone until the next.
+            bool isLate = false;
+            std::vector<std::shared_ptr<SkinGroup>> retired;
+            for (SkinnedMeshRenderer* part : parts) {
+                if (!part->group_) continue;
+                isLate = isLate || part->group_->wasDrawnThisFrame();
+                if (std::find(retired.begin(), retired.end(), part->group_) == retired.end()) retired.push_back(part->group_);
+            }
+            if (group_ && std::find(retired.begin(), retired.end(), group_) == retired.end()) retired.push_back(group_);
+            group_.reset();
+            if (std::find(parts.begin(), parts.end(), this) == parts.end()) parts = {this};
+            Transform* space = skeleton ? skeleton->transform() : nullptr;
+            for (std::size_t first = 0, next = 0; first < parts.size(); first = next) {
+                std::shared_ptr<SkinGroup> group = SkinGroup::Build(space, parts, first, next, true);
+                group->Retire(retired);
+                for (std::size_t p = first; p < next; ++p) parts[p]->group_ = group;
+            }
+            if (isLate) return AloneDrawData(out);
+        }
+        switch (group_->Fill(this, out)) {
+        case SkinGroup::Draw::Drawn: return true;
+        case SkinGroup::Draw::ByAnother: return false;
+        case SkinGroup::Draw::Apart: break;
+        }
+    }
+    return AloneDrawData(out);
+}
+
+bool SkinnedMeshRenderer::AloneDrawData(DrawData& out) {
+    if (!alone_ || !alone_->IsCurrent()) {
+        std::size_t next = 0;
+        alone_ = SkinGroup::Build(nullptr, {this}, 0, next, false);
+    }
+    return alone_->Fill(this, out) == SkinGroup::Draw::Drawn;
+}
+
+std::vector<SkinnedMeshRenderer*> SkinnedMeshRenderer::mergedParts() const {
+    return group_ && group_->IsCurrent() ? group_->parts() : std::vector<SkinnedMeshRenderer*>{};
+}
+
 bool SkinnedMeshRenderer::GetDrawData(const ViewPoint&, DrawData& out) {
+    if (out.wantsGpuSkin) return GpuDrawData(out);
     Skin();
     if (!skinned_ || skinned_->triangles().empty()) return false;
     out.mesh = skinned_.get();

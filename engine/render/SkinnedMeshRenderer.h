@@ -1,7 +1,13 @@
 #pragma once
 // A mesh that bends with joints: each vertex follows up to four bones (Transforms below
 // `rootBone`, named by path), so a model whose joints the animator turns deforms with them.
-// Skinned on the CPU once per frame, just before it is drawn.
+// The window renderer skins in its vertex shader: the vertices, bone weights and indices go to
+// the GPU once and each frame only the joints' palette follows them. The parts of one skeleton
+// (every skinned mesh below one Animator, on one layer) are merged into a single mesh the first
+// time one of them is drawn, each part keeping its own colour, glossiness and emission and its
+// own visibility; while their materials differ in anything else (one part faded, another
+// not) each part draws alone. Skin() still bends the vertices on the CPU for whoever needs
+// them there (bounds, tests); a run without a window never skins.
 //
 // The mesh's rest pose is the pose of the bones when the renderer binds them (in Awake, so
 // before any animation; or at SetBones, or at the first skinning of a mesh set later),
@@ -25,7 +31,20 @@
 namespace eng {
 
 class Mesh;
+class SkinGroup;
 class Transform;
+
+// What the vertex shader needs for one skinned draw: per joint, from the drawn mesh's space at
+// rest to where it is now (in the same space); for a merged mesh also per part its colour and
+// (emission rgb, glossiness), a glossiness below zero hiding the part.
+struct SkinPalette {
+    static constexpr int kMaxJoints = 64;
+    static constexpr int kMaxParts = 48;
+    std::vector<glm::mat4> joints;
+    std::vector<glm::vec4> partColors;
+    std::vector<glm::vec4> partLooks;
+    int influences = 1;   // the most joints any vertex follows (1, 2 or 4); its weights come first
+};
 
 class SkinnedMeshRenderer : public BaseRenderer {
 public:
@@ -53,8 +72,19 @@ public:
 
     bool GetDrawData(const ViewPoint& view, DrawData& out) override;
 
+    // The skinned meshes this one is drawn with (itself among them) once merged; empty before
+    // it was drawn on the GPU or while it is not merged.
+    std::vector<SkinnedMeshRenderer*> mergedParts() const;
+
 private:
+    friend class SkinGroup;
     bool Bind();
+    bool EnsureBound();
+    bool GpuDrawData(DrawData& out);
+    bool AloneDrawData(DrawData& out);
+
+    std::shared_ptr<SkinGroup> group_;   // merged with the other parts of its skeleton
+    std::shared_ptr<SkinGroup> alone_;   // itself only, while the parts cannot merge
 
     std::vector<Ref<Transform>> bones_;
     bool hasBones_ = false;           // bones_ resolved (from paths or SetBones)

@@ -83,7 +83,10 @@
     X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)                           \
     X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)                     \
     X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)                             \
-    X(PFNGLREADBUFFERPROC, ReadBuffer)
+    X(PFNGLREADBUFFERPROC, ReadBuffer)                                       \
+    X(PFNGLGETUNIFORMBLOCKINDEXPROC, GetUniformBlockIndex)                   \
+    X(PFNGLUNIFORMBLOCKBINDINGPROC, UniformBlockBinding)                     \
+    X(PFNGLBINDBUFFERBASEPROC, BindBufferBase)
 
 namespace eng::gl {
 

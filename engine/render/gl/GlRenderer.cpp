@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -25,6 +26,7 @@
 #include "engine/render/PrimitiveMesh.h"
 #include "engine/render/RenderEnvironment.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/render/gl/ShaderSources.h"
 #include "engine/window/Window.h"
@@ -129,11 +131,15 @@ bool GlRenderer::Init(const WindowOptions& options) {
     const bool es = window_->isEs();
     std::string error;
     const std::string plainFragment = std::string("#define PLAIN_SURFACE\n") + gl::shaders::kSurfaceFragment;
+    const std::string skinnedVertex = std::string(gl::shaders::kSkinnedDefine) + gl::shaders::kSurfaceVertex;
     if (!surfaces_[kFullSurface].program.Build("Surface", gl::shaders::kSurfaceVertex, gl::shaders::kSurfaceFragment, es,
                                                error) ||
         !surfaces_[kPlainSurface].program.Build("PlainSurface", gl::shaders::kSurfaceVertex, plainFragment, es, error) ||
+        !surfaces_[kSkinnedSurface].program.Build("SkinnedSurface", skinnedVertex, gl::shaders::kSurfaceFragment, es,
+                                                  error) ||
         !sky_.Build("Sky", gl::shaders::kFullScreenVertex, gl::shaders::kSkyFragment, es, error) ||
         !mask_.Build("OutlineMask", gl::shaders::kSurfaceVertex, gl::shaders::kMaskFragment, es, error) ||
+        !maskSkin_.Build("SkinnedOutlineMask", skinnedVertex, gl::shaders::kMaskFragment, es, error) ||
         !outline_.Build("Outline", gl::shaders::kFullScreenVertex, gl::shaders::kOutlineFragment, es, error) ||
         !draw2d_.Build(es, error)) {
         Log::Error("Renderer", error);
@@ -146,10 +152,18 @@ bool GlRenderer::Init(const WindowOptions& options) {
                        s.Location("uPremultiply"), s.Location("uGlossiness"),  s.Location("uEmission"),
                        s.Location("uCameraPos"),   s.Location("uLightDir"),    s.Location("uLightColor"),
                        s.Location("uAmbientSky"),  s.Location("uAmbientGround"), s.Location("uFog"),
-                       s.Location("uFogColor")};
+                       s.Location("uFogColor"),    s.Location("uInfluences"),  s.Location("uHasParts")};
+        s.Use();
+        gl::Uniform1i(s.Location("uMainTex"), 0);
     }
-    surfaces_[kFullSurface].program.Use();
-    gl::Uniform1i(surfaces_[kFullSurface].program.Location("uMainTex"), 0);
+    for (gl::GlProgram* program : {&surfaces_[kSkinnedSurface].program, &maskSkin_}) {
+        const GLuint block = gl::GetUniformBlockIndex(program->id(), "Skin");
+        if (block != GL_INVALID_INDEX) gl::UniformBlockBinding(program->id(), block, gl::GlResources::kSkinBinding);
+    }
+    if (const char* cpu = std::getenv("TARSUVO_CPU_SKINNING"); cpu && std::string(cpu) == "1") {
+        isGpuSkinning_ = false;
+        Log::Info("Renderer", "skinning on the CPU (TARSUVO_CPU_SKINNING=1)");
+    }
     outline_.Use();
     gl::Uniform1i(outline_.Location("uMask"), 0);
 
@@ -177,10 +191,8 @@ GlRenderer::~GlRenderer() {
     if (outlineMask_) outlineMask_->DeleteNames();
     draw2d_.Release();
     if (emptyVao_) gl::DeleteVertexArrays(1, &emptyVao_);
-    for (gl::GlProgram* program : {&surfaces_[kFullSurface].program, &surfaces_[kPlainSurface].program, &sky_, &mask_,
-                                   &outline_}) {
-        program->Release();
-    }
+    for (SurfaceProgram& surface : surfaces_) surface.program.Release();
+    for (gl::GlProgram* program : {&sky_, &mask_, &maskSkin_, &outline_}) program->Release();
     draw2d_.ReleaseProgram();
     window_.reset();
 }
@@ -403,6 +415,8 @@ void GlRenderer::Collect(Camera& camera, const glm::mat4& viewProj, float pixels
         const GameObject* go = renderer->gameObject();
         if (go->isStaged() || !(camera.cullingMask & (1u << (go->layer & 31)))) continue;
         DrawData data;
+        data.wantsGpuSkin = isGpuSkinning_;
+        data.mergesSkins = mergesSkins_;
         bool hasData;
         if (measuresPhases) {
             // Wall time of the main thread: a CPU-time clock read per renderer would cost more than most calls.
@@ -413,12 +427,13 @@ void GlRenderer::Collect(Camera& camera, const glm::mat4& viewProj, float pixels
             hasData = renderer->GetDrawData(view, data);
         }
         if (!hasData || !data.mesh) continue;
-        const Bounds bounds = data.mesh->bounds().Transformed(data.localToWorld);
+        const Bounds bounds = (data.localBounds ? *data.localBounds : data.mesh->bounds()).Transformed(data.localToWorld);
         if (!frustum.Intersects(bounds)) continue;
         const bool isGround = bounds.extents.x > kGroundHalfWidth || bounds.extents.z > kGroundHalfWidth;
         const float centreDistance = glm::length(bounds.center - view.position);
         const float radius = std::max({bounds.extents.x, bounds.extents.y, bounds.extents.z});
-        const Mesh* mesh = pixelsPerMetre > 0.f && centreDistance > radius
+        // A skinned mesh keeps its own vertices: its weights belong to them.
+        const Mesh* mesh = pixelsPerMetre > 0.f && centreDistance > radius && !data.skin
                                ? PrimitiveMesh::AtScreenRadius(data.mesh, radius * pixelsPerMetre / centreDistance)
                                : data.mesh;
         const MaterialLook& look = renderer->materialToDraw()->look();
@@ -435,6 +450,9 @@ void GlRenderer::Collect(Camera& camera, const glm::mat4& viewProj, float pixels
         item.distance = glm::dot(bounds.center - view.position, view.forward);
         item.sortingOrder = renderer->sortingOrder;
         item.isGround = isGround;
+        item.skin = data.skin;
+        // A merged mesh brings each part's colour with its palette.
+        if (data.skin && !data.skin->partColors.empty()) item.color = glm::vec4(1.f);
         (item.look.state.isTransparentQueue() ? transparent_ : opaque_).push_back(item);
     }
     SortOpaque();
@@ -463,7 +481,8 @@ void GlRenderer::SortOpaque() {
     runs_.clear();
     for (std::size_t first = 0; first < opaque_.size();) {
         std::size_t end = first + 1;
-        while (end < opaque_.size() && opaque_[end].mesh == opaque_[first].mesh &&
+        // A skinned item draws alone, with its own palette.
+        while (end < opaque_.size() && !opaque_[first].skin && opaque_[end].mesh == opaque_[first].mesh &&
                opaque_[end].lookHash == opaque_[first].lookHash && opaque_[end].look == opaque_[first].look) {
             ++end;
         }
@@ -512,8 +531,8 @@ void GlRenderer::DrawItems(const std::vector<DrawItem>& items, const Environment
     for (std::size_t first = 0; first < items.size();) {
         // A batch: the run of items with this one's mesh and look.
         std::size_t end = first + 1;
-        while (end < items.size() && items[end].mesh == items[first].mesh && items[end].lookHash == items[first].lookHash &&
-               items[end].look == items[first].look) {
+        while (end < items.size() && !items[first].skin && items[end].mesh == items[first].mesh &&
+               items[end].lookHash == items[first].lookHash && items[end].look == items[first].look) {
             ++end;
         }
         const DrawItem& head = items[first];
@@ -525,7 +544,11 @@ void GlRenderer::DrawItems(const std::vector<DrawItem>& items, const Environment
                 std::memcpy(instance.model, glm::value_ptr(items[i].model), sizeof instance.model);
                 std::memcpy(instance.color, glm::value_ptr(items[i].color), sizeof instance.color);
             }
-            ApplyLook(head.look, environment);
+            ApplyLook(head.look, environment, head.skin != nullptr);
+            if (head.skin) {
+                const SurfaceLocations& loc = surfaces_[kSkinnedSurface].loc;
+                BindSkin(*head.skin, loc.influences, loc.hasParts);
+            }
             resources_->UploadInstances(instances_);
             gl::BindVertexArray(mesh->vao);
             gl::DrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr,
@@ -538,7 +561,16 @@ void GlRenderer::DrawItems(const std::vector<DrawItem>& items, const Environment
     }
 }
 
-void GlRenderer::ApplyLook(const Look& look, const EnvironmentSettings& environment) {
+void GlRenderer::BindSkin(const SkinPalette& skin, GLint influences, GLint hasParts) {
+    gl::Uniform1i(influences, skin.influences);
+    gl::Uniform1i(hasParts, skin.partColors.empty() ? 0 : 1);
+    resources_->UploadSkin(glm::value_ptr(skin.joints.front()), static_cast<int>(skin.joints.size()),
+                           skin.partColors.empty() ? nullptr : glm::value_ptr(skin.partColors.front()),
+                           skin.partLooks.empty() ? nullptr : glm::value_ptr(skin.partLooks.front()),
+                           static_cast<int>(skin.partColors.size()));
+}
+
+void GlRenderer::ApplyLook(const Look& look, const EnvironmentSettings& environment, bool isSkinned) {
     const MaterialRenderState& s = look.state;
     const int blend = s.isBlended() ? static_cast<int>(s.srcBlend) * 16 + static_cast<int>(s.dstBlend) : 0;
     if (blend != boundBlend_) {
@@ -566,7 +598,7 @@ void GlRenderer::ApplyLook(const Look& look, const EnvironmentSettings& environm
         boundZWrite_ = zWrite;
     }
 
-    const int surface = look.texture || s.isAlphaTested ? kFullSurface : kPlainSurface;
+    const int surface = isSkinned ? kSkinnedSurface : look.texture || s.isAlphaTested ? kFullSurface : kPlainSurface;
     if (surface != boundSurface_) {
         surfaces_[surface].program.Use();
         boundSurface_ = surface;
@@ -618,6 +650,7 @@ void GlRenderer::DrawOutlines(Camera& camera, gl::GpuTarget& target, const glm::
         const Mesh* mesh;
         glm::mat4 model;
         glm::vec4 color;
+        const SkinPalette* skin;
     };
     std::vector<Silhouette> silhouettes;
     const ViewPoint view = ViewOf(camera);
@@ -631,11 +664,14 @@ void GlRenderer::DrawOutlines(Camera& camera, gl::GpuTarget& target, const glm::
             if (!renderer->isActiveAndEnabled()) continue;
             if (!(camera.cullingMask & (1u << (renderer->gameObject()->layer & 31)))) continue;
             DrawData data;
+            data.wantsGpuSkin = isGpuSkinning_;
+            data.mergesSkins = mergesSkins_;
             if (!renderer->GetDrawData(view, data) || !data.mesh) continue;
-            silhouettes.push_back({data.mesh, data.localToWorld, glm::vec4(glm::vec3(outline->color), width / 16.f)});
+            silhouettes.push_back(
+                {data.mesh, data.localToWorld, glm::vec4(glm::vec3(outline->color), width / 16.f), data.skin});
             maxWidth = std::max(maxWidth, width);
             // The screen rectangle the band can reach: the box's corners, projected.
-            const Bounds b = data.mesh->bounds().Transformed(data.localToWorld);
+            const Bounds b = (data.localBounds ? *data.localBounds : data.mesh->bounds()).Transformed(data.localToWorld);
             for (int c = 0; c < 8; ++c) {
                 const glm::vec3 corner = b.center + b.extents * glm::vec3(c & 1 ? 1 : -1, c & 2 ? 1 : -1, c & 4 ? 1 : -1);
                 const glm::vec4 clip = viewProj * glm::vec4(corner, 1.f);
@@ -673,17 +709,25 @@ void GlRenderer::DrawOutlines(Camera& camera, gl::GpuTarget& target, const glm::
     gl::Disable(GL_DEPTH_TEST);
     gl::Disable(GL_BLEND);
     gl::Disable(GL_CULL_FACE);
-    mask_.Use();
-    gl::UniformMatrix4fv(mask_.Location("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    const GLint colorLocation = mask_.Location("uColor");
+    for (gl::GlProgram* program : {&maskSkin_, &mask_}) {
+        program->Use();
+        gl::UniformMatrix4fv(program->Location("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    }
+    gl::GlProgram* maskInUse = &mask_;
     instances_.resize(1);
     for (const Silhouette& s : silhouettes) {
         gl::GpuMesh* mesh = resources_->Mesh(*s.mesh);
         if (!mesh) continue;
         std::memcpy(instances_[0].model, glm::value_ptr(s.model), sizeof instances_[0].model);
         std::fill(std::begin(instances_[0].color), std::end(instances_[0].color), 1.f);
+        gl::GlProgram* wanted = s.skin ? &maskSkin_ : &mask_;
+        if (wanted != maskInUse) {
+            wanted->Use();
+            maskInUse = wanted;
+        }
+        if (s.skin) BindSkin(*s.skin, maskSkin_.Location("uInfluences"), maskSkin_.Location("uHasParts"));
         resources_->UploadInstances(instances_);
-        gl::Uniform4f(colorLocation, s.color.r, s.color.g, s.color.b, s.color.a);
+        gl::Uniform4f(maskInUse->Location("uColor"), s.color.r, s.color.g, s.color.b, s.color.a);
         gl::BindVertexArray(mesh->vao);
         gl::DrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr, 1);
         ++building_.drawCalls;

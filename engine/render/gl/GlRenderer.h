@@ -29,6 +29,7 @@ class BaseRenderer;
 class Camera;
 class Mesh;
 class RenderTexture;
+struct SkinPalette;
 class Window;
 struct EnvironmentSettings;
 
@@ -52,6 +53,12 @@ public:
     Window& window() { return *window_; }
     // Waits until the GPU has finished everything sent so far (benchmarks time whole frames).
     void Finish();
+    // Skinned meshes: bent in the vertex shader (the default; TARSUVO_CPU_SKINNING=1 in the
+    // environment turns it off), and then the parts of one skeleton merged into one mesh.
+    void SetSkinning(bool onGpu, bool mergesParts) {
+        isGpuSkinning_ = onGpu;
+        mergesSkins_ = mergesParts;
+    }
 
 private:
     // Everything of a material that is the same for a whole batch (all but the colour).
@@ -73,11 +80,13 @@ private:
         float distance;       // along the camera's forward axis, metres
         int sortingOrder;
         bool isGround;        // as wide as a piece of the map: drawn after what stands on it
+        const SkinPalette* skin;   // skinned in the vertex shader; never batched
     };
     struct SurfaceLocations {
         GLint viewProj;
         GLint shading, hasTexture, flipTextureV, alphaTest, cutoff, premultiply, glossiness, emission;
         GLint cameraPos, lightDir, lightColor, ambientSky, ambientGround, fog, fogColor;
+        GLint influences, hasParts;   // the skinned variant's
     };
 
     GlRenderer() = default;
@@ -89,16 +98,21 @@ private:
     void Collect(Camera& camera, const glm::mat4& viewProj, float pixelsPerMetre);
     void SortOpaque();
     void DrawItems(const std::vector<DrawItem>& items, const EnvironmentSettings& environment);
-    void ApplyLook(const Look& look, const EnvironmentSettings& environment);
+    // Makes the look's surface program current (the skinned one for a skinned item) and sets
+    // what the look changes.
+    void ApplyLook(const Look& look, const EnvironmentSettings& environment, bool isSkinned);
     void DrawOutlines(Camera& camera, gl::GpuTarget& target, const glm::mat4& viewProj);
     void DrawSky(const Camera& camera, const glm::mat4& viewProj, const EnvironmentSettings& environment);
     void DrawOverlays();
+    // Hands the palette to the skinned program in use (its uInfluences and uHasParts).
+    void BindSkin(const SkinPalette& skin, GLint influences, GLint hasParts);
     void Present();
     bool ReadTarget(const gl::GpuTarget& target, FrameImage& out);
 
-    // The surface shader's two builds: kFullSurface samples the texture and may discard;
-    // kPlainSurface, for untextured materials without an alpha test, does neither.
-    static constexpr int kFullSurface = 0, kPlainSurface = 1;
+    // The surface shader's builds: kFullSurface samples the texture and may discard;
+    // kPlainSurface, for untextured materials without an alpha test, does neither;
+    // kSkinnedSurface is the full one whose vertices bend with a joint palette.
+    static constexpr int kFullSurface = 0, kPlainSurface = 1, kSkinnedSurface = 2, kSurfaceCount = 3;
     struct SurfaceProgram {
         gl::GlProgram program;
         SurfaceLocations loc{};
@@ -106,8 +120,8 @@ private:
 
     std::unique_ptr<Window> window_;
     std::shared_ptr<gl::GlResources> resources_;
-    SurfaceProgram surfaces_[2];
-    gl::GlProgram sky_, mask_, outline_;
+    SurfaceProgram surfaces_[kSurfaceCount];
+    gl::GlProgram sky_, mask_, maskSkin_, outline_;
     gl::GlDraw2D draw2d_;
     std::shared_ptr<gl::GpuTarget> frame_;      // what the screen shows
     std::shared_ptr<gl::GpuTarget> scene_;      // the screen's cameras, below full size
@@ -137,6 +151,8 @@ private:
     bool hasReportedGlError_ = false;
 
     // state cache, reset at each camera
+    bool isGpuSkinning_ = true;
+    bool mergesSkins_ = true;
     bool hasBoundLook_ = false;
     Look boundLook_;
     int boundSurface_ = -1;

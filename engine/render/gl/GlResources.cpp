@@ -1,5 +1,6 @@
 #include "engine/render/gl/GlResources.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -21,6 +22,19 @@ struct PackedVertex {
     std::uint8_t color[4];
 };
 static_assert(sizeof(PackedVertex) == 36);
+
+struct PackedSkin {
+    std::uint8_t joints[4];
+    std::uint8_t part;
+    std::uint8_t pad[3];
+    float weights[4];
+};
+static_assert(sizeof(PackedSkin) == 24);
+
+// The shader's uniform block "Skin" (std140): 64 joints as the top three rows of their
+// matrices, then 48 part colours and 48 looks.
+constexpr std::size_t kJointFloats = 64 * 12, kPartFloats = 48 * 4;
+constexpr std::size_t kSkinBlockFloats = kJointFloats + 2 * kPartFloats;
 
 std::uint8_t ToByte(float v) {
     const float c = v < 0.f ? 0.f : (v > 1.f ? 1.f : v);
@@ -70,7 +84,8 @@ void GpuMesh::DeleteNames() {
     if (vao) DeleteVertexArrays(1, &vao);
     if (vbo) DeleteBuffers(1, &vbo);
     if (ebo) DeleteBuffers(1, &ebo);
-    vao = vbo = ebo = 0;
+    if (skinVbo) DeleteBuffers(1, &skinVbo);
+    vao = vbo = ebo = skinVbo = 0;
 }
 
 GpuTexture::~GpuTexture() {
@@ -208,6 +223,33 @@ GpuMesh* GlResources::Mesh(const eng::Mesh& mesh) {
             VertexAttribDivisor(4 + column, 1);
         }
     }
+    const std::vector<BoneWeight>& weights = mesh.boneWeights();
+    if (weights.size() == n) {
+        const std::vector<std::uint8_t>& parts = mesh.skinParts();
+        std::vector<PackedSkin> skin(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            PackedSkin& s = skin[i];
+            for (int k = 0; k < 4; ++k) {
+                s.joints[k] = static_cast<std::uint8_t>(std::clamp(weights[i].boneIndex[static_cast<std::size_t>(k)], 0, 63));
+                s.weights[k] = weights[i].weight[static_cast<std::size_t>(k)];
+            }
+            s.part = parts.size() == n ? parts[i] : 0;
+            s.pad[0] = s.pad[1] = s.pad[2] = 0;
+        }
+        const bool isNewSkin = gpu->skinVbo == 0;
+        if (isNewSkin) GenBuffers(1, &gpu->skinVbo);
+        BindBuffer(GL_ARRAY_BUFFER, gpu->skinVbo);
+        BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(skin.size() * sizeof(PackedSkin)), skin.data(), usage);
+        if (isNewSkin) {
+            constexpr GLsizei stride = sizeof(PackedSkin);
+            EnableVertexAttribArray(9);
+            VertexAttribPointer(9, 4, GL_UNSIGNED_BYTE, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedSkin, joints)));
+            EnableVertexAttribArray(10);
+            VertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedSkin, weights)));
+            EnableVertexAttribArray(11);
+            VertexAttribPointer(11, 1, GL_UNSIGNED_BYTE, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedSkin, part)));
+        }
+    }
     gpu->indexCount = static_cast<GLsizei>(indices.size());
     gpu->vertexCount = static_cast<GLsizei>(n);
     gpu->revision = mesh.revision();
@@ -268,6 +310,30 @@ void GlResources::UploadInstances(const std::vector<Instance>& instances) {
                GL_STREAM_DRAW);
 }
 
+void GlResources::UploadSkin(const float* joints, int jointCount, const float* partColors, const float* partLooks,
+                             int partCount) {
+    skinBlock_.resize(kSkinBlockFloats);
+    const auto joint = static_cast<std::size_t>(std::clamp(jointCount, 0, 64));
+    const auto part = static_cast<std::size_t>(std::clamp(partCount, 0, 48));
+    for (std::size_t j = 0; j < joint; ++j) {
+        const float* m = joints + j * 16;   // column major
+        float* rows = skinBlock_.data() + j * 12;
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 4; ++c) rows[r * 4 + c] = m[c * 4 + r];
+        }
+    }
+    if (part) {
+        std::memcpy(skinBlock_.data() + kJointFloats, partColors, part * 4 * sizeof(float));
+        std::memcpy(skinBlock_.data() + kJointFloats + kPartFloats, partLooks, part * 4 * sizeof(float));
+    }
+    if (!skin_) GenBuffers(1, &skin_);
+    BindBuffer(GL_UNIFORM_BUFFER, skin_);
+    // A fresh store each draw: the driver never waits for the draws still reading the last one.
+    BufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(kSkinBlockFloats * sizeof(float)), skinBlock_.data(),
+               GL_STREAM_DRAW);
+    BindBufferBase(GL_UNIFORM_BUFFER, kSkinBinding, skin_);
+}
+
 void GlResources::ReleaseAll() {
     for (GpuObject* object : live_) {
         object->DeleteNames();
@@ -276,7 +342,8 @@ void GlResources::ReleaseAll() {
     live_.clear();
     if (white_) DeleteTextures(1, &white_);
     if (instances_) DeleteBuffers(1, &instances_);
-    white_ = instances_ = 0;
+    if (skin_) DeleteBuffers(1, &skin_);
+    white_ = instances_ = skin_ = 0;
 }
 
 }  // namespace eng::gl

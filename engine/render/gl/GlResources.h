@@ -35,6 +35,7 @@ public:
 
 struct GpuMesh final : GpuObject {
     GLuint vao = 0, vbo = 0, ebo = 0;
+    GLuint skinVbo = 0;   // joints, weights and parts (attributes 9–11), for a mesh with bone weights
     GLsizei indexCount = 0;
     GLsizei vertexCount = 0;
     std::uint64_t revision = 0;
@@ -74,6 +75,11 @@ public:
     // A 1×1 white texture: what untextured draws sample.
     GLuint White();
 
+    // The joints' palette (and the parts' looks) the next skinned draw reads, in the vertex
+    // shader's uniform block "Skin" at binding point kSkinBinding.
+    static constexpr GLuint kSkinBinding = 0;
+    void UploadSkin(const float* joints, int jointCount, const float* partColors, const float* partLooks, int partCount);
+
     // Per-instance data every mesh reads (attributes 4–8): a model matrix and a colour.
     struct Instance {
         float model[16];
@@ -96,6 +102,8 @@ private:
     std::unordered_set<GpuObject*> live_;
     GLuint white_ = 0;
     GLuint instances_ = 0;
+    GLuint skin_ = 0;
+    std::vector<float> skinBlock_;
     std::uint64_t serial_;
 };
 

@@ -3,6 +3,8 @@
 namespace eng::gl::shaders {
 
 // Lit per pixel: software GL shades pixels on every core but vertices on one.
+// Built twice: as it is, and with SKINNED defined for skinned meshes (their own program, so
+// the plain draws pay nothing for it).
 const char* const kSurfaceVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -16,30 +18,89 @@ layout(location = 7) in vec4 aModel3;
 layout(location = 8) in vec4 aTint;
 
 uniform mat4 uViewProj;
+uniform float uGlossiness;
+uniform vec3 uEmission;
+
+#ifdef SKINNED
+// up to four joints and their weights (the weighty first), and the part of a merged mesh
+layout(location = 9) in vec4 aJoints;
+layout(location = 10) in vec4 aWeights;
+layout(location = 11) in float aPart;
+
+uniform int uInfluences;       // joints per vertex that weigh anything: 1, 2 or 4
+uniform int uHasParts;         // 1: a merged mesh, with a colour and look per part
+
+// Each joint takes the mesh from its rest pose to where its bone is now (in the mesh's space):
+// the top three rows of its matrix, as three vectors.
+layout(std140) uniform Skin {
+    vec4 uJoints[192];
+    vec4 uPartColor[48];
+    vec4 uPartLook[48];        // emission rgb, glossiness; below zero: the part is hidden
+};
+#endif
 
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUV;
 out vec4 vColor;
+flat out vec4 vLook;           // emission rgb, glossiness
 
 void main() {
+    vec3 position = aPosition;
+    vec3 normal = aNormal;
+    vec4 tint = aTint;
+    vLook = vec4(uEmission, max(uGlossiness, 0.0));
+#ifdef SKINNED
+    int j = 3 * int(aJoints.x + 0.5);
+    vec4 r0 = uJoints[j] * aWeights.x, r1 = uJoints[j + 1] * aWeights.x, r2 = uJoints[j + 2] * aWeights.x;
+    if (uInfluences > 1) {
+        j = 3 * int(aJoints.y + 0.5);
+        r0 += uJoints[j] * aWeights.y;
+        r1 += uJoints[j + 1] * aWeights.y;
+        r2 += uJoints[j + 2] * aWeights.y;
+        if (uInfluences > 2) {
+            j = 3 * int(aJoints.z + 0.5);
+            r0 += uJoints[j] * aWeights.z;
+            r1 += uJoints[j + 1] * aWeights.z;
+            r2 += uJoints[j + 2] * aWeights.z;
+            j = 3 * int(aJoints.w + 0.5);
+            r0 += uJoints[j] * aWeights.w;
+            r1 += uJoints[j + 1] * aWeights.w;
+            r2 += uJoints[j + 2] * aWeights.w;
+        }
+    }
+    vec4 p = vec4(aPosition, 1.0);
+    position = vec3(dot(r0, p), dot(r1, p), dot(r2, p));
+    vec3 n = vec3(dot(r0.xyz, aNormal), dot(r1.xyz, aNormal), dot(r2.xyz, aNormal));
+    float len = length(n);
+    normal = len > 1e-12 ? n / len : aNormal;
+    if (uHasParts == 1) {
+        int part = int(aPart + 0.5);
+        vLook = uPartLook[part];
+        tint *= uPartColor[part];
+    }
+#endif
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
-    vec4 world = model * vec4(aPosition, 1.0);
+    vec4 world = model * vec4(position, 1.0);
     vWorldPos = world.xyz;
     // A transform turns and scales: its inverse transpose is each axis over its squared length.
     mat3 m = mat3(model);
-    vNormal = m * (aNormal / vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])));
+    vNormal = m * (normal / vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])));
     vUV = aUV;
-    vColor = aColor * aTint;
-    gl_Position = uViewProj * world;
+    vColor = aColor * tint;
+    // A hidden part of a merged mesh: every corner outside the view, so nothing is drawn.
+    gl_Position = vLook.w < 0.0 ? vec4(2.0, 2.0, 2.0, 1.0) : uViewProj * world;
 }
 )";
+
+const char* const kSkinnedDefine = "#define SKINNED 1\n";
 
 const char* const kSurfaceFragment = R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUV;
 in vec4 vColor;
+flat in vec4 vLook;            // emission rgb, glossiness: the material's, or the part's
 
 layout(location = 0) out vec4 fragColor;
 
@@ -51,8 +112,6 @@ uniform float uFlipTextureV;   // 1: the texture's rows run top first (pixels ke
 uniform float uAlphaTest;      // 1: discard below uCutoff
 uniform float uCutoff;
 uniform float uPremultiply;    // 1: colour × alpha (blended with One, OneMinusSrcAlpha)
-uniform float uGlossiness;
-uniform vec3 uEmission;
 
 // frame
 uniform vec3 uCameraPos;
@@ -92,15 +151,16 @@ void main() {
         float diffuse = max(dot(n, toLight), 0.0);
         vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
         color = albedo.rgb * (ambient + uLightColor * diffuse);
-        if (uGlossiness > 0.0 && diffuse > 0.0) {
+        float gloss = vLook.w;
+        if (gloss > 0.0 && diffuse > 0.0) {
             vec3 h = normalize(toLight + normalize(uCameraPos - vWorldPos));
-            highlight = uLightColor * pow(max(dot(n, h), 0.0), mix(6.0, 90.0, uGlossiness)) * uGlossiness * 0.5;
+            highlight = uLightColor * pow(max(dot(n, h), 0.0), mix(6.0, 90.0, gloss)) * gloss * 0.5;
         }
     }
     // Premultiplied: the surface fades but its highlight stays, like glass.
     if (uPremultiply > 0.5) color *= albedo.a;
     else highlight *= albedo.a;
-    color += highlight + uEmission;
+    color += highlight + vLook.rgb;
 
     if (uFog.z > 0.5) {
         float f = clamp((length(vWorldPos - uCameraPos) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);

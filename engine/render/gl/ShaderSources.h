@@ -8,6 +8,8 @@ namespace eng::gl::shaders {
 // Meshes: lit (Standard), unlit, particles; one program, the shading picked by a uniform.
 extern const char* const kSurfaceVertex;
 extern const char* const kSurfaceFragment;
+// Put before kSurfaceVertex: the variant for skinned meshes (joints in the uniform block "Skin").
+extern const char* const kSkinnedDefine;
 // The sky gradient behind everything, from one full-screen triangle.
 extern const char* const kFullScreenVertex;
 extern const char* const kSkyFragment;
