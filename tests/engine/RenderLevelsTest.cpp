@@ -123,7 +123,9 @@ protected:
         return 0.5f * pixelsPerMetre / px;
     }
     Pixel At(int x, int y) {
-        if (image.pixels.empty()) EXPECT_TRUE(renderer->ReadFrame(image));
+        if (image.pixels.empty()) {
+            EXPECT_TRUE(renderer->ReadFrame(image));
+        }
         const int row = std::clamp(image.height - 1 - y, 0, image.height - 1);
         const std::uint8_t* p = &image.pixels[(static_cast<std::size_t>(row) * image.width + std::clamp(x, 0, image.width - 1)) * 4];
         return {p[0], p[1], p[2]};

@@ -40,6 +40,8 @@ def run_all(args):
         command = ["taskset", "-c", str(core), sys.executable, os.path.join(HERE, "bot.py"), "--binary", args.binary,
                    "--seed", str(seed), "--fps", str(args.fps), "--profile", args.profile,
                    "--summary", os.path.join(args.out, "seed-%d.json" % seed)]
+        if args.assets:
+            command += ["--assets", os.path.abspath(args.assets)]
         if args.idle:
             command += ["--idle", "60"]
         else:
@@ -215,6 +217,8 @@ def main():
     parser.add_argument("--profile", choices=["normal", "video"], default="normal")
     parser.add_argument("--fps", type=int, default=30)
     parser.add_argument("--idle", action="store_true", help="the idle newborn check instead")
+    parser.add_argument("--assets", default=None,
+                        help="an asset folder the game searches first (a table to try, e.g. DIR/Data/GameSystemData.json)")
     args = parser.parse_args()
     if args.out is None:
         root = os.path.dirname(os.path.dirname(HERE))

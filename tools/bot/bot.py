@@ -36,11 +36,13 @@ def main():
     parser.add_argument("--events", default=None, help="write the run's events here as JSON lines")
     parser.add_argument("--summary", default=None, help="write the summary here as JSON")
     parser.add_argument("--taskset", default=None, help="pin the game to these cores (taskset -c)")
+    parser.add_argument("--assets", default=None, help="an asset folder the game searches first")
     args = parser.parse_args()
 
     data_dir = args.data_dir or tempfile.mkdtemp(prefix="tarsuvo-bot-")
     events = open(args.events, "w", encoding="utf-8") if args.events else None
-    port = GamePort(args.binary, data_dir, args.seed, fps=args.fps, taskset=args.taskset)
+    extra = ["--assets", args.assets] if args.assets else []
+    port = GamePort(args.binary, data_dir, args.seed, fps=args.fps, taskset=args.taskset, extra_args=extra)
     bot = PlayerBot(port, bot_seed=args.seed if args.bot_seed is None else args.bot_seed,
                     profile=args.profile, events=events)
 
