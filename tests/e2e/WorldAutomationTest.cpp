@@ -44,7 +44,8 @@ protected:
     int AliveCount() {
         int n = 0;
         for (const json& e : Enemies()) n += e["alive"].get<bool>();
-        for (const json& area : Ok({{"cmd", "areas"}})["areas"]) {
+        const json areas = Ok({{"cmd", "areas"}})["areas"];
+        for (const json& area : areas) {
             for (const json& e : area["enemies"]) n -= e["state"] != "Die";
         }
         return n;
