@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 extern char** environ;
@@ -25,7 +26,19 @@ int RemainingMs(std::chrono::steady_clock::time_point deadline) {
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
+ChildProcess::Duration ScaledDefaultTimeout() {
+    long scale = 1;
+    if (const char* text = std::getenv("TARSUVO_TEST_TIMEOUT_SCALE")) {
+        char* end = nullptr;
+        const long value = std::strtol(text, &end, 10);
+        if (end != text && *end == '\0' && value >= 1 && value <= 100) scale = value;
+    }
+    return std::chrono::seconds(60) * scale;
+}
+
 }  // namespace
+
+const ChildProcess::Duration ChildProcess::kDefaultTimeout = ScaledDefaultTimeout();
 
 ChildProcess::ChildProcess(std::string program, std::vector<std::string> args) {
     // A child that dies while we write to it must fail the write, not kill the test.

@@ -19,7 +19,9 @@ class ChildProcess {
 public:
     using Duration = std::chrono::milliseconds;
     // Long enough for a sanitizer build on a busy machine; only a broken child reaches it.
-    static constexpr Duration kDefaultTimeout = std::chrono::seconds(60);
+    // TARSUVO_TEST_TIMEOUT_SCALE (a whole number from 1 to 100, default 1) stretches it where
+    // every program runs many times slower, as under an emulator (scripts/cross-test).
+    static const Duration kDefaultTimeout;
 
     // Starts `program` with `args` (not including argv[0]). isRunning() is false, and
     // startError() says why, when it could not be started.

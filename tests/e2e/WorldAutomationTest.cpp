@@ -36,9 +36,18 @@ protected:
         ADD_FAILURE() << "no area " << name << ": " << answer.dump();
         return json::object();
     }
+    // The living monsters of the spawn loop: those of the game manager's list that no spawn
+    // area holds. Sent to a victim near an area, the creature wakes it, and its monsters are
+    // the area's, not the loop's (where the wandering monsters stand after a few seconds
+    // depends on the last bits of the physics and navigation arithmetic, which differ between
+    // processors).
     int AliveCount() {
         int n = 0;
         for (const json& e : Enemies()) n += e["alive"].get<bool>();
+        const json areas = Ok({{"cmd", "areas"}})["areas"];
+        for (const json& area : areas) {
+            for (const json& e : area["enemies"]) n -= e["state"] != "Die";
+        }
         return n;
     }
     void Teleport(double x, double z) { Ok({{"cmd", "teleport"}, {"x", x}, {"z", z}}); }
