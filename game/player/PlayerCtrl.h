@@ -67,6 +67,11 @@ public:
     eng::Ref<eng::Transform> effectPos;
     eng::Ref<eng::AudioSource> eatSound;
 
+    // The creature's body as a disc on the ground, for keeping clear of the monsters: the
+    // navigation radius of its kind's template.
+    static constexpr float kDefaultBodyRadius = 0.4f;   // metres, before the first model
+    float bodyRadius = kDefaultBodyRadius;
+
     int atkBoost = 0;               // of atkValue: the pick-up boosts still running
     float defenseBoost = 0.f;       // of defense: the pick-up boosts still running
     // Counts rebuilds of the kind's values: a boost's timer takes back its amount only from the
@@ -86,6 +91,7 @@ public:
     void Awake() override;      // GameManager.playerCtrl ← this
     void OnEnable() override;   // startPoint, the first time
     void Update() override;     // state selection from the joystick
+    void FixedUpdate() override;   // steps out of the living monsters' bodies
 
     // ---- set-up, model and states (PlayerCtrl.cpp)
     // true: the kind starts over (its first level, full health); false: the free restart (a
@@ -174,6 +180,8 @@ private:
     bool IsMealKept(int taken) const;
     // Puts a body that slipped through the ground back where it last stood.
     void KeepAboveTheGround();
+    // A share of the overlap with every living monster's body ended, through the controller.
+    void KeepClearOfBodies();
 
     bool hasStartPoint = false;
     bool hasFooting = false;
