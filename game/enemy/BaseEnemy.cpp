@@ -25,7 +25,6 @@
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Outline.h"
-#include "engine/render/OutlineEffect.h"
 #include "engine/tween/TransformTweens.h"
 #include "game/core/BornAreaCtrl.h"
 #include "game/core/DataManager.h"
@@ -46,6 +45,7 @@
 #include "game/framework/MonoManager.h"
 #include "game/framework/PoolManager.h"
 #include "game/player/PlayerCtrl.h"
+#include "game/player/ShownOutline.h"
 #include "game/ui/GameView.h"
 #include "game/ui/HeadMsgCtrl.h"
 #include "game/ui/UIManager.h"
@@ -336,25 +336,13 @@ void BaseEnemy::UpdateDanger() {
     const bool wasShown = isDangerShown || isTargetShown;
     isDangerShown = isDanger;
     isTargetShown = isTarget;
-    auto* outline = GetComponent<eng::Outline>();
     if (!isDanger && !isTarget) {
-        if (wasShown && outline) outline->SetEnabled(false);
+        if (wasShown) ShownOutline::Hide(gameObject());
         return;
     }
-    if (!outline) {
-        outline = gameObject()->AddComponent<eng::Outline>();
-        outline->width = kDangerOutlineWidth;
-    }
     // Danger reads first: a strong hunter under the creature's blows stays red.
-    outline->color = isDanger ? glm::vec4(0.95f, 0.08f, 0.05f, 1.f) : glm::vec4(1.f, 0.93f, 0.55f, 1.f);
-    outline->eraseRenderer = false;
-    if (!outline->enabled()) outline->SetEnabled(true);
-    // Food highlights switch the effect off and clear it as they come and go; these outlines
-    // stay on through that.
-    if (eng::OutlineEffect* effect = eng::OutlineEffect::Instance()) {
-        if (!effect->enabled()) effect->SetEnabled(true);
-        if (!effect->Contains(outline)) effect->AddOutline(outline);
-    }
+    ShownOutline::Keep(gameObject(), isDanger ? glm::vec4(0.95f, 0.08f, 0.05f, 1.f) : glm::vec4(1.f, 0.93f, 0.55f, 1.f),
+                       kDangerOutlineWidth);
     // A strong hunter's bar (with 危 on it) is up before the first bite.
     if (isDanger && !OwnHeadMsg()) ShowHeadBar(maxHp > 0 ? static_cast<float>(hp) / static_cast<float>(maxHp) : 0.f);
 }

@@ -32,6 +32,7 @@
 #include "game/player/CameraControls.h"
 #include "game/player/BodySpacing.h"
 #include "game/player/PlayerAnimEvent.h"
+#include "game/player/ShownOutline.h"
 #include "game/ui/CommonProgressCtrl.h"
 #include "game/ui/GameView.h"
 
@@ -95,6 +96,7 @@ void PlayerCtrl::OnEnable() {
 
 void PlayerCtrl::Update() {
     TickRampage(eng::Time::deltaTime());
+    ShowBodyAmongLegs();
     KeepAboveTheGround();
     if (!joystick) return;
     // A stick handed over by the HUD walks the creature at its own kind's pace from the start.
@@ -111,6 +113,23 @@ void PlayerCtrl::Update() {
 }
 
 void PlayerCtrl::FixedUpdate() { KeepClearOfBodies(); }
+
+void PlayerCtrl::ShowBodyAmongLegs() {
+    const RampageForm* form = GetComponent<RampageForm>();
+    const bool isShown = form && form->IsActive();
+    if (!isShown && !isBodyOutlined) return;
+    isBodyOutlined = isShown;
+    // The model is every child but the legs; an evolution mid-rampage brings a new one.
+    for (eng::Transform* child : transform()->children()) {
+        eng::GameObject* part = child->gameObject();
+        if (form && part == form->legs.Get()) continue;
+        if (isShown) {
+            ShownOutline::Keep(part, kBodyOutlineColor, kBodyOutlineWidth);
+        } else {
+            ShownOutline::Hide(part);
+        }
+    }
+}
 
 void PlayerCtrl::KeepClearOfBodies() {
     auto* body = GetComponent<eng::CharacterController>();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -182,6 +183,12 @@ private:
     void KeepAboveTheGround();
     // A share of the overlap with every living monster's body ended, through the controller.
     void KeepClearOfBodies();
+    // While the rampage's legs carry it, the creature's own body is outlined: the outline shows
+    // through the legs that arch over it.
+    void ShowBodyAmongLegs();
+    static constexpr glm::vec4 kBodyOutlineColor{0.55f, 1.f, 0.6f, 1.f};
+    static constexpr float kBodyOutlineWidth = 3.f;   // pixels
+    bool isBodyOutlined = false;
 
     bool hasStartPoint = false;
     bool hasFooting = false;
