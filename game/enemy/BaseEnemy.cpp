@@ -24,6 +24,8 @@
 #include "engine/core/World.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/Outline.h"
+#include "engine/tween/TransformTweens.h"
 #include "game/core/BornAreaCtrl.h"
 #include "game/core/DataManager.h"
 #include "game/core/GameManager.h"
@@ -34,6 +36,7 @@
 #include "game/enemy/ChaseState.h"
 #include "game/enemy/DieState.h"
 #include "game/enemy/Dissolve.h"
+#include "game/enemy/EffectCtrl.h"
 #include "game/enemy/EscapeState.h"
 #include "game/enemy/FiniteStateMachine.h"
 #include "game/enemy/HurtState.h"
@@ -42,6 +45,7 @@
 #include "game/framework/MonoManager.h"
 #include "game/framework/PoolManager.h"
 #include "game/player/PlayerCtrl.h"
+#include "game/player/ShownOutline.h"
 #include "game/ui/GameView.h"
 #include "game/ui/HeadMsgCtrl.h"
 #include "game/ui/UIManager.h"
@@ -121,14 +125,27 @@ void BaseEnemy::OnEnable() {
     isAtk = false;
     hp = maxHp;
     noticeAgainAt = 0.f;
+    isDangerShown = false;
+    isTargetShown = false;
+    targetedUntil = -1.f;
+    if (auto* outline = GetComponent<eng::Outline>()) outline->SetEnabled(false);
 }
 
 void BaseEnemy::Update() {
     if (fsm) fsm->OnUpdate(gameObject());
+    UpdateDanger();
 }
 
 void BaseEnemy::FixedUpdate() {
     if (fsm) fsm->OnFixedStep();
+}
+
+void BaseEnemy::OnDisable() {
+    // A flinch cut short leaves the model at its own size for the next life.
+    if (flinchTween.IsActive()) {
+        flinchTween.Kill();
+        if (flinchModel) flinchModel->transform()->SetLocalScale(flinchBase);
+    }
 }
 
 void BaseEnemy::OnDestroy() {
@@ -201,10 +218,12 @@ HeadMsgCtrl* BaseEnemy::OwnHeadMsg() {
     return nullptr;
 }
 
-void BaseEnemy::GetHit(int value) {
-    hp = std::max(hp + value, 0);
-    const float fraction = maxHp > 0 ? static_cast<float>(hp) / static_cast<float>(maxHp) : 0.f;
+bool BaseEnemy::IsStrong() const {
+    const int playerLevel = DataManager::GetInstance().gameData.playerData.Level;
+    return !(Lv - kStrongEnemyLevels < playerLevel);
+}
 
+void BaseEnemy::ShowHeadBar(float fraction) {
     if (HeadMsgCtrl* bar = OwnHeadMsg()) {
         CancelInvoke(&BaseEnemy::HideHeadMsg);
         bar->UpdateHeadMsg(fraction);
@@ -225,7 +244,14 @@ void BaseEnemy::GetHit(int value) {
             },
             false);
     }
+}
 
+void BaseEnemy::GetHit(int value) {
+    hp = std::max(hp + value, 0);
+    const float fraction = maxHp > 0 ? static_cast<float>(hp) / static_cast<float>(maxHp) : 0.f;
+    ShowHeadBar(fraction);
+
+    if (value < 0) ReactToHit();
     if (value <= 0) {
         HeadMsgCtrl* bar = OwnHeadMsg();
         UIManager::GetInstance().ShowCommonTips(std::to_string(value), HeadAnchor()->transform()->position(),
@@ -243,6 +269,82 @@ void BaseEnemy::GetHit(int value) {
     hp = 0;
     // Out of its spawn area's list too, so the area fills up again; a boss's death beats its area.
     if (BornAreaCtrl* area = bornArea.Get()) area->RemoveEnemy(this);
+}
+
+eng::GameObject* BaseEnemy::Model() const {
+    if (animator) return animator->gameObject();
+    return transform()->childCount() > 0 ? transform()->GetChild(0)->gameObject() : nullptr;
+}
+
+bool BaseEnemy::IsFlinching() const { return flinchTween.IsActive(); }
+
+void BaseEnemy::ReactToHit() {
+    ShowImpactBurst();
+    eng::GameObject* model = Model();
+    if (!model) return;
+    // A blow during a flinch starts it over from the model's own size, never from the squash.
+    if (flinchTween.IsActive()) {
+        flinchTween.Kill();
+        if (flinchModel) flinchModel->transform()->SetLocalScale(flinchBase);
+    }
+    eng::Transform* t = model->transform();
+    flinchModel = model;
+    flinchBase = t->localScale();
+    const float wide = 2.f - kFlinchSquash;
+    const glm::vec3 squash(flinchBase.x * wide, flinchBase.y * kFlinchSquash, flinchBase.z * wide);
+    eng::Ref<BaseEnemy> self = this;
+    flinchTween = eng::DoScale(t, squash, kFlinchTime)
+                      .SetLoops(2, eng::LoopType::Yoyo)
+                      .OnComplete([self] {
+                          if (self && self->flinchModel) self->flinchModel->transform()->SetLocalScale(self->flinchBase);
+                      });
+}
+
+void BaseEnemy::ShowImpactBurst() {
+    if (!player) return;
+    // On the side of the body the blow came from, at half its height.
+    const glm::vec3 centre = HeadAnchor()->transform()->position();
+    const glm::vec3 root = transform()->position();
+    glm::vec3 towards = player->transform()->position() - root;
+    towards.y = 0.f;
+    const float radius = navAgent ? navAgent->radius : 0.5f;
+    if (glm::length(towards) > 1e-4f) towards = glm::normalize(towards) * radius;
+    const glm::vec3 at(root.x + towards.x, root.y + (centre.y - root.y) * 0.7f, root.z + towards.z);
+    // A bigger body bleeds a bigger burst.
+    const float size = std::clamp(radius * 1.2f, 0.35f, 2.f);
+    PoolManager::GetInstance().GetObj(
+        PathData::Pre_BloodExplosion,
+        [at, size](eng::GameObject* go) {
+            // The template follows the player when its EffectCtrl runs; a hit's burst stays where
+            // the blow landed and goes back to the pool once its particles are spent.
+            if (auto* follow = go->GetComponent<EffectCtrl>()) follow->SetEnabled(false);
+            go->transform()->SetPosition(at);
+            go->transform()->SetLocalScale(glm::vec3(size));
+            eng::Ref<eng::GameObject> burst = go;
+            MonoManager::GetInstance().StartRoutine(ReturnBurst(burst));
+        },
+        false);
+}
+
+void BaseEnemy::MarkTargeted() { targetedUntil = eng::Time::time() + kTargetHold; }
+
+void BaseEnemy::UpdateDanger() {
+    const bool isHunting = fsm && (fsm->currentStateID == States::Chase || fsm->currentStateID == States::Atk);
+    const bool isAlive = hp > 0 && states != States::Die;
+    const bool isDanger = isHunting && isAlive && IsStrong();
+    const bool isTarget = isAlive && eng::Time::time() < targetedUntil;
+    const bool wasShown = isDangerShown || isTargetShown;
+    isDangerShown = isDanger;
+    isTargetShown = isTarget;
+    if (!isDanger && !isTarget) {
+        if (wasShown) ShownOutline::Hide(gameObject());
+        return;
+    }
+    // Danger reads first: a strong hunter under the creature's blows stays red.
+    ShownOutline::Keep(gameObject(), isDanger ? glm::vec4(0.95f, 0.08f, 0.05f, 1.f) : glm::vec4(1.f, 0.93f, 0.55f, 1.f),
+                       kDangerOutlineWidth);
+    // A strong hunter's bar (with 危 on it) is up before the first bite.
+    if (isDanger && !OwnHeadMsg()) ShowHeadBar(maxHp > 0 ? static_cast<float>(hp) / static_cast<float>(maxHp) : 0.f);
 }
 
 void BaseEnemy::ReadyHideHeadMsg() {
@@ -300,6 +402,11 @@ void BaseEnemy::RemoveBody() {
     // successor from here would belong to nobody's list and never sleep with the area.
     if (!isAreaMonster) manager->CreateEnemy(transform()->parent());
     eng::Destroy(gameObject());
+}
+
+eng::Routine BaseEnemy::ReturnBurst(eng::Ref<eng::GameObject> burst) {
+    co_await eng::WaitReal(kBurstTime);
+    if (burst && PoolManager::HasInstance()) PoolManager::GetInstance().PushObj(PathData::Pre_BloodExplosion, burst.Get());
 }
 
 eng::Routine BaseEnemy::Timer(float time, std::function<void()> callBack) {

@@ -17,6 +17,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/tween/Tween.h"
 #include "game/core/GameEnums.h"
 
 namespace eng {
@@ -64,11 +65,29 @@ public:
     bool isAreaMonster = false;
     float noticeAgainAt = 0.f;                       // game time before which a hunter ignores the player
 
+    // ---- how a blow and a threat read
+    // The flinch: the model squashes and springs back over twice kFlinchTime seconds of game time.
+    static constexpr float kFlinchTime = 0.07f;
+    static constexpr float kFlinchSquash = 0.82f;   // height share at the squash; the width grows as much
+    static constexpr float kDangerOutlineWidth = 4.f;   // pixels
+    static constexpr float kBurstTime = 1.f;            // seconds of real time a hit's blood burst stays out
+    // The enemy is so far above the player that its bar reads 危 instead of its level.
+    bool IsStrong() const;
+    // A strong enemy hunting the player: outlined red, its bar up before it bites.
+    bool IsDangerShown() const { return isDangerShown; }
+    bool IsFlinching() const;
+    // The creature's blows aim here: it stays outlined for kTargetHold seconds of game time, so
+    // it can be told from the heap around it.
+    static constexpr float kTargetHold = 1.5f;
+    void MarkTargeted();
+    bool IsTargetShown() const { return isTargetShown; }
+
     // ---- hooks
     void Awake() override;
     void OnEnable() override;
     void Update() override;
     void FixedUpdate() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
     // ---- virtual operations
@@ -109,6 +128,21 @@ private:
     // What the head bar, the floating numbers and the tips follow: centerPoint, else the root.
     eng::GameObject* HeadAnchor() const;
     void RemoveBody();
+    // The head bar at `fraction` of the health: the own one updated, else one from the pool.
+    void ShowHeadBar(float fraction);
+    // The blow seen: the model's flinch and a burst of blood where it landed.
+    void ReactToHit();
+    void ShowImpactBurst();
+    void UpdateDanger();
+    eng::GameObject* Model() const;
+    static eng::Routine ReturnBurst(eng::Ref<eng::GameObject> burst);
+
+    eng::Ref<eng::GameObject> flinchModel;   // the model the running flinch squashes
+    glm::vec3 flinchBase{1.f};               // its scale before the flinch
+    eng::Tween flinchTween;
+    bool isDangerShown = false;
+    bool isTargetShown = false;
+    float targetedUntil = -1.f;              // game time
 
     eng::Ref<eng::GameObject> blood;   // the child "Blood"
 };

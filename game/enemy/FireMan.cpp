@@ -24,6 +24,7 @@ void FireMan::Awake() {
 }
 
 void FireMan::OnDisable() {
+    BaseEnemy::OnDisable();
     StopFireSound();
     audioSource.Reset();
 }

@@ -8,6 +8,7 @@
 #include "game/core/DataManager.h"
 #include "game/framework/MonoManager.h"
 #include "game/framework/ResManager.h"
+#include "game/framework/SoundManagerPitches.h"
 
 namespace {
 
@@ -64,6 +65,18 @@ void SoundManager::ChangeBGValue(float v) {
 eng::GameObject* SoundManager::SoundObject() {
     if (!soundObj) soundObj = eng::GameObject::Create(kSoundObjectName);
     return soundObj.Get();
+}
+
+void SoundManager::PlayBlowSound(const std::string& name, float value) {
+    if (!sound_pitches::IsVaried(name)) {
+        PlaySound(name, value, false, nullptr);
+        return;
+    }
+    const unsigned turn = blowCount++ % 3;
+    std::string clip = name;
+    if (turn == 1) clip += sound_pitches::kHighSuffix;
+    if (turn == 2) clip += sound_pitches::kLowSuffix;
+    PlaySound(clip, value, false, nullptr);
 }
 
 void SoundManager::PlaySound(const std::string& name, float value, bool isLoop,

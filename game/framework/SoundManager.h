@@ -41,6 +41,10 @@ public:
     // ---- effects
     // callBack (may be empty) receives the new source; keep a looping one to StopSound it.
     void PlaySound(const std::string& name, float value, bool isLoop, std::function<void(eng::AudioSource*)> callBack);
+    // A blow's sound: the recording itself, then its higher and its lower one in turn where the
+    // generator made them (SoundManagerPitches.h), so bites in a row never sound the same. Taken
+    // in turn rather than drawn, so the game's one random sequence does not depend on sound.
+    void PlayBlowSound(const std::string& name, float value);
     // Sets every effect's volume; `name` is not used.
     void ChangeSoundValue(const std::string& name, float value);
     void StopSound(eng::AudioSource* source);
@@ -50,6 +54,7 @@ public:
     void ChangeSoundState(bool isPlay);
 
 private:
+    unsigned blowCount = 0;   // blow sounds asked for, for PlayBlowSound's turn
     // Removes the effects that have finished or been stopped, every frame.
     void Update();
     eng::GameObject* SoundObject();

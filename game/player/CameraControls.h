@@ -3,10 +3,16 @@
 // body, with this camera as its child: dragging on the HUD turns the pivot, and every frame,
 // after all updates, the camera eases towards its rest position in the pivot's space, or, when
 // a wall stands between the pivot and the rest place (Origin), towards a point just in front of
-// that wall. Reached by others as GameManager::GetInstance()->cameraCtrl.
+// that wall. Tree crowns have no collider, so the wall test also meets the boxes their
+// renderers fill; near the map's rim the camera swings up instead of backing into the edge,
+// and a large enemy in the fight pulls it back. Reached by others as
+// GameManager::GetInstance()->cameraCtrl.
 //
 //   GameManager::GetInstance()->cameraCtrl->cameraStartPos = {0.f, 0.5f, -3.5f};   // per kind
 //   cameraControls->RotateCamera(pointer.pointerId);                               // HUD drag
+
+#include <cstddef>
+#include <vector>
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -15,6 +21,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Bounds.h"
 
 class CameraControls : public eng::Component {
 public:
@@ -48,6 +55,11 @@ public:
     static constexpr float kMaxPitch = 70.f;          // degrees; a drag stops once at or past it
     static constexpr float kMinPitch = -15.f;
     static constexpr float kStickTurnSpeed = 120.f;  // degrees a second at a full push
+    static constexpr float kViewRim = 86.f;           // metres from the centre on x and z the camera stays within
+    static constexpr float kFightReach = 14.f;        // metres: an enemy this near in a fight is framed
+    static constexpr float kMaxPullBack = 2.f;        // the rest distance grows at most this many times
+    // Renderers whose object's name starts with this are crowns: seen by the wall test.
+    static constexpr const char* kCrownPrefix = "crown";
 
     // ---- hooks
     void Awake() override;        // the UI projects world points through this camera
@@ -61,9 +73,12 @@ public:
     // for `dt` seconds: a full push turns kStickTurnSpeed degrees a second.
     void TurnByStick(glm::vec2 stick, float dt);
     void MoveCamera();
-    // Whether something but the player, the enemies and triggers stands between the pivot and
-    // the unobstructed place; sets wallHit when it does.
+    // Whether something but the player, the enemies and triggers (a crown too) stands between
+    // the pivot and this frame's rest position; sets wallHit when it does.
     bool Inwall();
+    // The rest position in the pivot's space as this frame wants it: cameraStartPos pulled back
+    // for a large enemy in the fight, then swung up so that it stays within the rim.
+    glm::vec3 RestPosition();
     // Puts the camera straight behind the creature.
     void SetCameraInJustBack();
     // A short jolt of the view, fading out over `duration` seconds of real time (so a hit
@@ -82,6 +97,12 @@ private:
     // Where the wall test ends: Origin, kept at the rest position when it hangs on the pivot;
     // without Origin, the rest position itself.
     glm::vec3 WallTestEnd();
+    // How many times further than cameraStartPos the camera rests so that the nearest large
+    // enemy in a fight fits the view beside the creature; 1 without one.
+    float FightPullBack() const;
+    // The nearest point where the way from `from` to `to` enters a crown's box; false when none.
+    bool HitsCrown(const glm::vec3& from, const glm::vec3& to, glm::vec3& point);
+    void CollectCrowns();
 
     // Takes the last frame's jolt off before the camera eases, and puts this frame's on after.
     void ApplyShake();
@@ -92,4 +113,8 @@ private:
     float shakeDuration = 0.f;
     float shakeAmplitude = 0.f;
     glm::vec3 shakeOffset{0.f};
+    glm::vec3 rest{0.f};                 // this frame's RestPosition
+    // Crowns stand still: their boxes are taken once, again whenever renderers come or go.
+    std::vector<eng::Bounds> crownBoxes;
+    std::size_t knownRenderers = static_cast<std::size_t>(-1);
 };

@@ -36,7 +36,9 @@ void CameraCtrl::Awake() {
 
 void CameraCtrl::LateUpdate() {
     if (!isFollow || !playerCtrl) return;
-    transform()->SetPosition(playerCtrl->transform()->position() + kFollowOffset * followScale);
+    const glm::vec3 target = playerCtrl->transform()->position();
+    transform()->SetPosition(target + kFollowOffset * followScale);
+    transform()->LookAt(target + glm::vec3(0.f, kLookHeight * followScale, 0.f));
 }
 
 void CameraCtrl::StartMove() {

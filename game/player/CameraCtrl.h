@@ -1,7 +1,7 @@
 #pragma once
-// A plain follow camera: it keeps a fixed offset behind the player and widens its field of
-// view while the player moves (the leg creature's movement tells it when). It can also leave
-// the player to glide somewhere and glide back.
+// A plain follow camera: it keeps a fixed offset behind and above the player, looking down at
+// it, and widens its field of view while the player moves (the leg creature's movement tells it
+// when). It can also leave the player to glide somewhere and glide back.
 //
 //   mainCamera->StartMove();   // the creature sets off: the view widens
 //   mainCamera->MoveToPos(doorPos, 2.f, [] { ... });   // a look elsewhere, in real time
@@ -30,7 +30,10 @@ public:
     float moveSpeed = 0.f;              // not used
     float followScale = 1.f;            // the follow offset's scale: a larger creature is seen from further
 
-    static constexpr glm::vec3 kFollowOffset{0.f, 2.1f, -4.f};
+    // High over the thorned legs, which reach out and up around the body: from here they spread
+    // round the creature in the view instead of standing between it and the camera.
+    static constexpr glm::vec3 kFollowOffset{0.f, 6.f, -4.5f};
+    static constexpr float kLookHeight = 0.5f;        // metres over the target's feet the view centres on
     static constexpr float kFieldOfViewRate = 10.f;   // degrees a second of the field-of-view tweens
     static constexpr float kStopReference = 70.f;     // the field of view StopMove measures from
     static constexpr float kReturnTime = 1.f;         // seconds of real time to glide back

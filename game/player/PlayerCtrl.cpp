@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/geometric.hpp>
+
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
@@ -16,6 +18,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/navigation/NavMeshAgent.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/ui/VirtualJoystick.h"
 #include "game/core/DataManager.h"
@@ -23,10 +26,13 @@
 #include "game/core/JsonConfigData.h"
 #include "game/core/PathData.h"
 #include "game/creature/RampageForm.h"
+#include "game/enemy/BaseEnemy.h"
 #include "game/framework/PoolManager.h"
 #include "game/framework/SoundManager.h"
 #include "game/player/CameraControls.h"
+#include "game/player/BodySpacing.h"
 #include "game/player/PlayerAnimEvent.h"
+#include "game/player/ShownOutline.h"
 #include "game/ui/CommonProgressCtrl.h"
 #include "game/ui/GameView.h"
 
@@ -90,6 +96,7 @@ void PlayerCtrl::OnEnable() {
 
 void PlayerCtrl::Update() {
     TickRampage(eng::Time::deltaTime());
+    ShowBodyAmongLegs();
     KeepAboveTheGround();
     if (!joystick) return;
     // A stick handed over by the HUD walks the creature at its own kind's pace from the start.
@@ -103,6 +110,41 @@ void PlayerCtrl::Update() {
     } else if (!isEat) {
         SwitchState(States::Idle);
     }
+}
+
+void PlayerCtrl::FixedUpdate() { KeepClearOfBodies(); }
+
+void PlayerCtrl::ShowBodyAmongLegs() {
+    const RampageForm* form = GetComponent<RampageForm>();
+    const bool isShown = form && form->IsActive();
+    if (!isShown && !isBodyOutlined) return;
+    isBodyOutlined = isShown;
+    // The model is every child but the legs; an evolution mid-rampage brings a new one.
+    for (eng::Transform* child : transform()->children()) {
+        eng::GameObject* part = child->gameObject();
+        if (form && part == form->legs.Get()) continue;
+        if (isShown) {
+            ShownOutline::Keep(part, kBodyOutlineColor, kBodyOutlineWidth);
+        } else {
+            ShownOutline::Hide(part);
+        }
+    }
+}
+
+void PlayerCtrl::KeepClearOfBodies() {
+    auto* body = GetComponent<eng::CharacterController>();
+    if (!body || !body->isActiveAndEnabled() || playerState == States::Die || !GameManager::HasInstance()) return;
+    std::vector<BodyDisc> others;
+    for (const eng::Ref<BaseEnemy>& enemy : GameManager::GetInstance()->enemys) {
+        // A dead body is walked onto to be devoured; a sleeping area's monsters are not there.
+        if (!enemy || enemy->states == States::Die || enemy->hp <= 0 || !enemy->gameObject()->activeInHierarchy()) {
+            continue;
+        }
+        const eng::NavMeshAgent* agent = enemy->navAgent.Get();
+        others.push_back({enemy->transform()->position(), agent ? agent->radius : kDefaultBodyRadius});
+    }
+    const glm::vec3 push = BodySpacing::PushOut(transform()->position(), bodyRadius, others);
+    if (glm::dot(push, push) > 1e-8f) body->Move(push * BodySpacing::kShare);
 }
 
 void PlayerCtrl::KeepAboveTheGround() {
@@ -216,6 +258,9 @@ void PlayerCtrl::UpdateModel(MonsterType type, bool isKeepProgress) {
     t->SetLocalRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
     t->SetLocalScale(glm::vec3(1.f));
 
+    // The template's navigation radius is its body's size on the ground.
+    if (const auto* agent = model->GetComponent<eng::NavMeshAgent>()) bodyRadius = std::max(agent->radius, 0.05f);
+
     // The template is an enemy: its brain, agent and colliders must not run on the player.
     std::vector<eng::Component*> parts;
     for (const auto& c : model->components()) parts.push_back(c.get());
@@ -274,7 +319,7 @@ void PlayerCtrl::StateEnter() {
     case States::Idle: isRun = false; break;
     case States::Run: SetRunEffect(true); break;
     case States::Atk:
-        if (const MonsterSundry* sundry = SundryOf(monsterType)) sound.PlaySound(sundry->atkSound, 1.f, false, nullptr);
+        if (const MonsterSundry* sundry = SundryOf(monsterType)) sound.PlayBlowSound(sundry->atkSound, 1.f);
         SetJoystickMove(false);
         break;
     case States::Hurt: SetJoystickMove(false); break;

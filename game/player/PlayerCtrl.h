@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -67,6 +68,11 @@ public:
     eng::Ref<eng::Transform> effectPos;
     eng::Ref<eng::AudioSource> eatSound;
 
+    // The creature's body as a disc on the ground, for keeping clear of the monsters: the
+    // navigation radius of its kind's template.
+    static constexpr float kDefaultBodyRadius = 0.4f;   // metres, before the first model
+    float bodyRadius = kDefaultBodyRadius;
+
     int atkBoost = 0;               // of atkValue: the pick-up boosts still running
     float defenseBoost = 0.f;       // of defense: the pick-up boosts still running
     // Counts rebuilds of the kind's values: a boost's timer takes back its amount only from the
@@ -86,6 +92,7 @@ public:
     void Awake() override;      // GameManager.playerCtrl ← this
     void OnEnable() override;   // startPoint, the first time
     void Update() override;     // state selection from the joystick
+    void FixedUpdate() override;   // steps out of the living monsters' bodies
 
     // ---- set-up, model and states (PlayerCtrl.cpp)
     // true: the kind starts over (its first level, full health); false: the free restart (a
@@ -176,6 +183,14 @@ private:
     bool IsMealKept(int taken) const;
     // Puts a body that slipped through the ground back where it last stood.
     void KeepAboveTheGround();
+    // A share of the overlap with every living monster's body ended, through the controller.
+    void KeepClearOfBodies();
+    // While the rampage's legs carry it, the creature's own body is outlined: the outline shows
+    // through the legs that arch over it.
+    void ShowBodyAmongLegs();
+    static constexpr glm::vec4 kBodyOutlineColor{0.55f, 1.f, 0.6f, 1.f};
+    static constexpr float kBodyOutlineWidth = 3.f;   // pixels
+    bool isBodyOutlined = false;
 
     bool hasStartPoint = false;
     bool hasFooting = false;

@@ -20,6 +20,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Haptics.h"
+#include "engine/render/Camera.h"
+#include "engine/tween/PresentationTweens.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/ui/VirtualJoystick.h"
 #include "game/core/DataManager.h"
@@ -46,11 +48,15 @@ constexpr float kLevelUpDelay = 1.f;                         // real seconds bef
 constexpr float kDefeatDelay = 1.f;                          // real seconds before the result screen
 constexpr float kShakeTime = 0.25f;                          // real seconds a hit shakes the view
 constexpr float kShakeAmplitude = 0.12f;                     // metres
+constexpr float kNudgeTime = 0.12f;                          // real seconds a heavy bite nudges the view
+constexpr float kNudgeAmplitude = 0.05f;                     // metres
+constexpr double kHeavyBlowShare = 0.25;                     // of the bitten enemy's maximum health
 constexpr float kUpgradeGlowTime = 2.8f;                     // real seconds of light before the shrink
 constexpr float kUpgradeScaleTime = 1.2f;                    // game seconds of each scale tween
 constexpr float kUpgradeShowTime = 3.f;                      // real seconds the new kind is presented
 constexpr float kUpgradeSmallScale = 0.1f;
 constexpr float kUpgradePivotPitch = 15.f;                   // degrees
+constexpr float kUpgradeZoom = 0.8f;                         // of the field of view at the closest
 
 GameView* Hud() { return GameManager::GetInstance()->gameView.Get(); }
 
@@ -90,6 +96,7 @@ void PlayerCtrl::Atk() {
         // Right on top of it there is no way to face.
         if (glm::distance(level, here) > 1e-4f) lookTween = eng::DoLookAt(transform(), level, kLookAtTime);
         nearEnemy = target;
+        target->MarkTargeted();
     }
     // Out of reach the blow still plays; it just finds nobody at its hit frame.
     SwitchState(States::Atk);
@@ -98,7 +105,15 @@ void PlayerCtrl::Atk() {
 void PlayerCtrl::AtkTakeEvent() {
     BaseEnemy* enemy = nearEnemy.Get();
     if (!enemy || enemy->states == States::Die) return;
-    enemy->GetHit(-atkValue * doubleScale);
+    const int blow = atkValue * doubleScale;
+    enemy->GetHit(-blow);
+    // A heavy bite (or the last one) nudges the view, where the shake setting allows it.
+    const bool isHeavy = enemy->hp == 0 || static_cast<double>(blow) >= enemy->maxHp * kHeavyBlowShare;
+    if (isHeavy && DataManager::GetInstance().gameData.isShake) {
+        if (CameraControls* camera = GameManager::GetInstance()->cameraCtrl.Get()) {
+            if (!camera->IsShaking()) camera->Shake(kNudgeTime, kNudgeAmplitude);
+        }
+    }
 }
 
 // ---- rampage
@@ -298,6 +313,13 @@ void PlayerCtrl::Upgrade() {
             const auto kind = static_cast<std::size_t>(SavedPlayer().modelType);
             if (kind < table.size()) UpdateModel(table[kind].monsterType);
             eng::DoScale(transform(), 1.f, kUpgradeScaleTime);
+            // A slow zoom in on the new form and back out while it is presented.
+            CameraControls* orbit = GameManager::GetInstance()->cameraCtrl.Get();
+            if (auto* lens = orbit ? orbit->GetComponent<eng::Camera>() : nullptr) {
+                eng::DoFieldOfView(lens, lens->fieldOfView * kUpgradeZoom, kUpgradeShowTime * 0.5f)
+                    .SetUpdate(true)
+                    .SetLoops(2, eng::LoopType::Yoyo);
+            }
 
             CommonManager::GetInstance().StartTimer(kUpgradeShowTime, eng::Listener<>::Of(this, [this, light] {
                 isUpgrade = false;

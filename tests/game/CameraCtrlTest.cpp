@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <glm/geometric.hpp>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
@@ -60,12 +62,16 @@ TEST_F(CameraCtrlTest, FollowsThePlayerAtItsOffsetOnlyWhileFollowing) {
     CameraCtrl* ctrl = MakeFollowCamera();
     playerObject->transform()->SetPosition(glm::vec3(3.f, 0.5f, 5.f));
     Frame();
-    ExpectVec(ctrl->transform()->position(), glm::vec3(3.f, 2.6f, 1.f));
+    const glm::vec3 at = glm::vec3(3.f, 0.5f, 5.f) + CameraCtrl::kFollowOffset;
+    ExpectVec(ctrl->transform()->position(), at);
+    // Looking down at the player, a little over its feet.
+    const glm::vec3 seen = glm::vec3(3.f, 0.5f + CameraCtrl::kLookHeight, 5.f);
+    ExpectVec(ctrl->transform()->forward(), glm::normalize(seen - at));
 
     ctrl->isFollow = false;
     playerObject->transform()->SetPosition(glm::vec3(-8.f, 0.f, 2.f));
     Frame();
-    ExpectVec(ctrl->transform()->position(), glm::vec3(3.f, 2.6f, 1.f));
+    ExpectVec(ctrl->transform()->position(), at);
 }
 
 TEST_F(CameraCtrlTest, StartMoveWidensTheViewAtTenDegreesASecondOfGameTime) {
@@ -165,7 +171,7 @@ TEST_F(CameraCtrlTest, FloowPlayerGlidesBackInASecondThenFollowsAtFullSpeed) {
     EXPECT_TRUE(ctrl->isFollow);
     EXPECT_EQ(eng::Time::timeScale(), 1.f);
     Frame();
-    ExpectVec(ctrl->transform()->position(), glm::vec3(-4.f, 2.1f, 2.f));
+    ExpectVec(ctrl->transform()->position(), glm::vec3(-4.f, 0.f, 6.f) + CameraCtrl::kFollowOffset);
 }
 
 TEST_F(CameraCtrlTest, WithoutAPlayerItHasNothingToFollowAndSaysSo) {
