@@ -215,8 +215,9 @@ TEST_F(StartScreenTest, ContinueBringsBackTheSavedCreatureExactlyAndStartsTheGam
     expected.Range = kRange1;   // the kind's reach
     EXPECT_EQ(Saved(), expected) << "level, experience, health and bonuses as saved";
     EXPECT_EQ(Stored()["playerData"]["exValue"], kEx1 * 5 + 17);
-    // The live values of four of six steps (kind 1, the last, steps towards itself).
-    EXPECT_EQ(player->atkValue, kAtk1 + 11 + 20);
+    // The live values of four of six steps (kind 1, the last, steps on as far again as the
+    // step into it: 11 + ⌊4/6 × 4⌋).
+    EXPECT_EQ(player->atkValue, kAtk1 + (kAtk1 - kAtk0) * 4 / 6 + 11 + 20);
     EXPECT_FLOAT_EQ(player->defense, 4.f + 7.f);
     EXPECT_EQ(player->playerState, States::Idle);
     EXPECT_TRUE(loop->spawnRoutine) << "the game loop runs";
