@@ -36,6 +36,7 @@ VIEW_DISTANCE = 32.0      # metres of the ground the screen shows around the cre
 BOSS_WAKE = 40.0          # a spawn area fills once the creature is this close
 BOSS_KEEP_OFF = 46.0      # how far the bot keeps from an arena it is not ready for
 THIRSTY, HUNGRY = 40, 35  # reserves below which the bot goes looking for a prop
+GIVE_UP_AFTER = 8.0       # seconds of walking at a body or prop without getting nearer
 CARD_ORDER = ["攻击力", "每秒回血", "生命值", "进化速度", "移动速度", "防御力"]
 SHOP_ORDER = ["atkBuy", "hpBuy", "speedBuy"]
 
@@ -100,6 +101,7 @@ class PlayerBot:
         self.video_tries = {}
         self.swing = None             # the enemy bitten at: (kind, its health then), and the bites since
         self.swings = 0
+        self.approach = None          # the target walked to: [key, nearest distance so far, since when]
         self.stats = {
             "kindEntered": {}, "deaths": [], "deathsPerKind": {}, "kills": 0, "killsPerKind": {},
             "genesEarned": 0, "genesSpent": 0, "devours": {}, "propsEaten": 0, "levelUps": {},
@@ -482,6 +484,8 @@ class PlayerBot:
             target = ("roam", self.roam_point())
 
         what, where = target
+        if what in ("body", "prop") and self.given_up(what, where):
+            return
         if what == "enemy":
             e = where
             p = flat(e["position"])
@@ -507,6 +511,25 @@ class PlayerBot:
             self.walk_to(prop["pos"], me)
         else:
             self.walk_to(where, me)
+
+    def given_up(self, what, where):
+        """A body or a prop it has walked at for a while without getting any nearer (a crowd in the
+        way, a wall): a person leaves it for later and goes on with something else."""
+        p = where["pos"] if what == "prop" else where
+        key = (what, round(p[0], 1), round(p[1], 1))
+        d = dist(p, self.me_pos)
+        if self.approach is None or self.approach[0] != key or d < self.approach[1] - 0.5:
+            self.approach = [key, d, self.now]
+            return False
+        if self.now - self.approach[2] < GIVE_UP_AFTER:
+            return False
+        self.approach = None
+        if what == "prop":
+            where["ready_at"] = self.now + 30.0
+        else:
+            self.eaten_bodies.append((p, self.now + 30.0))
+        self.log("gave up", what=what)
+        return True
 
     def look_at_areas(self):
         self.areas_at = self.now
