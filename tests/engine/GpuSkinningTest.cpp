@@ -95,7 +95,12 @@ public:
         options.vsync = false;
         options.isEs = wantsEs;
         std::unique_ptr<eng::Renderer> made = eng::WindowRendererFactory()(options);
-        if (!made) GTEST_SKIP() << "no GL context can be created here (see the log above)";
+        if (!made) {
+            // Only a machine without the context may skip: a renderer that cannot build its
+            // programs on a context that opens is a fault.
+            if (eng::Window::Open(options)) FAIL() << "the context opens, but the renderer failed on it (see the log)";
+            GTEST_SKIP() << "no GL context can be created here (see the log above)";
+        }
         renderer = dynamic_cast<eng::GlRenderer*>(made.get());
         ASSERT_TRUE(renderer);
         ASSERT_EQ(renderer->window().isEs(), wantsEs) << "the driver gave the other kind of context";
