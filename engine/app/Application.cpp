@@ -255,6 +255,7 @@ bool Application::Boot() {
         window.width = options_.width;
         window.height = options_.height;
         window.fullscreen = options_.isFullscreen;
+        window.isEs = options_.isGles;
         std::unique_ptr<Renderer> renderer = factory(window);
         if (!renderer) {
             Log::Error("App", "cannot open the game window (see above); --headless runs without one");

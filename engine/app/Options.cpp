@@ -94,6 +94,8 @@ std::optional<Options> Options::Parse(std::span<const std::string_view> args, st
             ok = flag(o.hasAutomation);
         } else if (name == "--fullscreen") {
             ok = flag(o.isFullscreen);
+        } else if (name == "--gles") {
+            ok = flag(o.isGles);
         } else if (name == "--help") {
             ok = flag(o.wantsHelp);
         } else if (name == "--version") {
@@ -181,6 +183,7 @@ std::string Options::Usage(std::string_view program) {
                "  --width W           screen width in pixels (default 1280)\n",
                "  --height H          screen height in pixels (default 720)\n",
                "  --fullscreen        fill the screen\n",
+               "  --gles              draw with OpenGL ES 3.0, as the phone does (default: OpenGL 3.3 core)\n",
                "  --ads MODE          adverts: sim (shown, default), instant (granted at once), off\n",
                "  --version           print the version and stop\n",
                "  --help              show this text\n");

@@ -31,6 +31,7 @@ struct Options {
     int width = 1280;                        // pixels [1, 16384]
     int height = 720;
     bool isFullscreen = false;
+    bool isGles = false;                     // OpenGL ES 3.0, the phone's kind of context, on the desktop too
 
     // ---- services
     AdsMode ads = AdsMode::Sim;

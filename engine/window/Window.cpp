@@ -89,13 +89,19 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     };
     window->glVersion_ = text(GL_VERSION);
     window->glRenderer_ = text(GL_RENDERER);
+    window->glslVersion_ = text(GL_SHADING_LANGUAGE_VERSION);
     window->isFullscreen_ = options.fullscreen;
     window->SetVsync(options.vsync);
     window->RefreshSize();
     current_ = window.get();
+    if (window->isEs_ != options.isEs) {
+        Log::Warning("Window", Str("asked for ", options.isEs ? "OpenGL ES 3.0" : "OpenGL 3.3 core", ", got the other (",
+                                   failures, ")"));
+    }
+    // The driver's version strings already name the API ("OpenGL ES 3.2 Mesa ...", "OpenGL ES GLSL ES 3.20").
     Log::Info("Window", Str(window->width_, "x", window->height_, " on ", SDL_GetCurrentVideoDriver(), ", ",
-                            window->isEs_ ? "OpenGL ES " : "OpenGL ", window->glVersion_, " (", window->glRenderer_,
-                            ")"));
+                            window->isEs_ ? "ES context: " : "core context: ", window->glVersion_, ", shading language ",
+                            window->glslVersion_, " (", window->glRenderer_, ")"));
     return window;
 }
 

@@ -56,6 +56,8 @@ public:
     // The GL version the driver reports ("4.5 (Core Profile) Mesa 22.3.6").
     const std::string& glVersion() const { return glVersion_; }
     const std::string& glRenderer() const { return glRenderer_; }
+    // The shading language the context compiles ("4.50", "OpenGL ES GLSL ES 3.20").
+    const std::string& glslVersion() const { return glslVersion_; }
 
     // ---- events
     // Handles every pending event: quit and resize here, everything else handed to the sink.
@@ -100,6 +102,7 @@ private:
     bool ownsVideo_ = false;          // this window initialised SDL's video system
     std::string glVersion_;
     std::string glRenderer_;
+    std::string glslVersion_;
 };
 
 }  // namespace eng

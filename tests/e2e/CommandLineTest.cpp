@@ -50,6 +50,7 @@ TEST(CommandLine, EachOptionSetsItsField) {
         {{"--headless"}, [](const Options& o) { return o.isHeadless; }, "headless"},
         {{"--automation"}, [](const Options& o) { return o.hasAutomation; }, "automation"},
         {{"--fullscreen"}, [](const Options& o) { return o.isFullscreen; }, "fullscreen"},
+        {{"--gles"}, [](const Options& o) { return o.isGles; }, "gles"},
         {{"--help"}, [](const Options& o) { return o.wantsHelp; }, "help"},
         {{"--seed", "0"}, [](const Options& o) { return o.seed == 0u; }, "seed 0"},
         {{"--seed", "18446744073709551615"}, [](const Options& o) { return o.seed == UINT64_MAX; }, "largest seed"},
@@ -146,7 +147,7 @@ TEST(CommandLine, ParseTakesArgvWithoutTheProgramName) {
 TEST(CommandLine, UsageListsEveryOption) {
     const std::string usage = Options::Usage("tarsuvo");
     for (const char* option : {"--headless", "--automation", "--seed", "--fps", "--frames", "--data-dir", "--assets",
-                               "--scene", "--width", "--height", "--fullscreen", "--ads", "--help"}) {
+                               "--scene", "--width", "--height", "--fullscreen", "--gles", "--ads", "--help"}) {
         EXPECT_THAT(usage, HasSubstr(option));
     }
 }

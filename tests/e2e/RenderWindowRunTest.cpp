@@ -4,6 +4,7 @@
 
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -161,6 +162,68 @@ TEST_F(RenderWindowRun, AShowcaseSceneDrawsItsFadeOutlineAndChineseText) {
     }
     EXPECT_GT(ink, 400) << "the Chinese caption drew nothing";
     EXPECT_GT(ground, 4000) << "the caption area is one solid block";
+}
+
+// The game's own scene, seeded, drawn once on the desktop's OpenGL 3.3 core context and once on
+// OpenGL ES 3.0 (--gles, the phone's kind): the same frame must come out the same picture. The
+// two contexts' shaders round a little differently, so a few pixels stray by a level or two
+// (on Mesa's llvmpipe: 0.2 % of them, by 2 at most).
+TEST_F(RenderWindowRun, TheGameSceneLooksTheSameOnOpenGlEsAsOnTheDesktop) {
+    struct Picture {
+        int width = 0, height = 0;
+        std::vector<stbi_uc> rgba;
+    };
+    const auto take = [&](bool gles) {
+        const std::filesystem::path shot = dataDir / (gles ? "es.png" : "core.png");
+        std::vector<std::string> commands = {R"({"cmd":"step","seconds":2})", R"({"cmd":"begin","kind":0})"};
+        for (int i = 0; i < 5; ++i) commands.push_back(R"({"cmd":"step","seconds":0.0166667})");
+        commands.push_back(nlohmann::json{{"cmd", "screenshot"}, {"path", shot.string()}}.dump());
+        commands.push_back(R"({"cmd":"quit"})");
+        // Each run on a fresh saved game of its own (the later --data-dir wins): begin writes one.
+        const std::filesystem::path saved = dataDir / (gles ? "es" : "core");
+        std::vector<std::string> args = {"--data-dir", saved.string()};
+        if (gles) args.push_back("--gles");
+        const FinishedRun run = Run(commands, args);
+        Picture picture;
+        EXPECT_EQ(run.exitStatus, 0) << run.errors;
+        EXPECT_NE(run.errors.find(gles ? "ES context: OpenGL ES" : "core context: "), std::string::npos) << run.errors;
+        const auto answers = Answers(run.output);
+        EXPECT_EQ(answers.size(), commands.size()) << run.output;
+        for (const nlohmann::json& answer : answers) EXPECT_EQ(answer.value("ok", false), true) << answer;
+        int channels = 0;
+        stbi_uc* data = stbi_load(shot.string().c_str(), &picture.width, &picture.height, &channels, 4);
+        if (!data) {
+            ADD_FAILURE() << "no readable PNG at " << shot;
+            return picture;
+        }
+        picture.rgba.assign(data, data + static_cast<std::size_t>(picture.width) * picture.height * 4);
+        stbi_image_free(data);
+        return picture;
+    };
+    const Picture core = take(false);
+    const Picture es = take(true);
+    ASSERT_EQ(core.width, 320);
+    ASSERT_EQ(core.height, 240);
+    ASSERT_EQ(es.width, core.width);
+    ASSERT_EQ(es.height, core.height);
+
+    const std::size_t pixels = core.rgba.size() / 4;
+    std::size_t within = 0, differing = 0;
+    int worst = 0;
+    std::vector<int> levels;   // the core picture's grey levels, to see it is a scene and not one colour
+    for (std::size_t i = 0; i < pixels; ++i) {
+        int apart = 0;
+        for (int c = 0; c < 3; ++c) apart = std::max(apart, std::abs(core.rgba[i * 4 + c] - es.rgba[i * 4 + c]));
+        within += apart <= 2;
+        differing += apart > 0;
+        worst = std::max(worst, apart);
+        levels.push_back((core.rgba[i * 4] + core.rgba[i * 4 + 1] + core.rgba[i * 4 + 2]) / 3);
+    }
+    std::sort(levels.begin(), levels.end());
+    EXPECT_GT(levels[pixels * 9 / 10] - levels[pixels / 10], 20) << "the frame is nearly one colour: no scene drew";
+    EXPECT_GE(static_cast<double>(within), 0.995 * static_cast<double>(pixels))
+        << within << " of " << pixels << " pixels within 2 levels (" << differing << " differ at all, at most by "
+        << worst << ")";
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "engine/render/PrimitiveMesh.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/gl/GlRenderer.h"
+#include "engine/window/Window.h"
 #include "tests/engine/GlDriverPin.h"
 #include "tests/engine/WorldTestSupport.h"
 
@@ -92,10 +93,17 @@ public:
         options.width = kWidth;
         options.height = kHeight;
         options.vsync = false;
+        options.isEs = wantsEs;
         std::unique_ptr<eng::Renderer> made = eng::WindowRendererFactory()(options);
-        if (!made) GTEST_SKIP() << "no GL context can be created here (see the log above)";
+        if (!made) {
+            // Only a machine without the context may skip: a renderer that cannot build its
+            // programs on a context that opens is a fault.
+            if (eng::Window::Open(options)) FAIL() << "the context opens, but the renderer failed on it (see the log)";
+            GTEST_SKIP() << "no GL context can be created here (see the log above)";
+        }
         renderer = dynamic_cast<eng::GlRenderer*>(made.get());
         ASSERT_TRUE(renderer);
+        ASSERT_EQ(renderer->window().isEs(), wantsEs) << "the driver gave the other kind of context";
         PinGlDriver();
         world.AddSubsystem(std::move(made));
 
@@ -185,6 +193,7 @@ public:
         EXPECT_LE(byMerge.differing, byMerge.covered / 200) << "merged against the CPU";
     }
 
+    bool wantsEs = false;   // set by a derived fixture's constructor, before SetUp
     eng::GlRenderer* renderer = nullptr;
     eng::Camera* camera = nullptr;
     GameObject* beast = nullptr;
@@ -202,6 +211,22 @@ TEST_F(GpuSkinning, APoseDrawsTheSameOnTheGpuAndMergedAsOnTheCpu) {
     EXPECT_GT(moved.differing, moved.covered / 10);
     ExpectTheSameEveryWay(8, 3);
     EXPECT_EQ(body->mergedParts().size(), 4u);
+}
+
+// The phone's context: the skinned programs (the surface and the outline's mask) built as
+// GLSL ES 3.00, the joints read from the same uniform block.
+class GpuSkinningEs : public GpuSkinning {
+public:
+    GpuSkinningEs() { wantsEs = true; }
+};
+
+TEST_F(GpuSkinningEs, APosedOutlinedBeastDrawsTheSameOnTheGpuAsOnTheCpu) {
+    Pose();
+    camera->gameObject()->AddComponent<eng::OutlineEffect>();
+    auto* outline = beast->AddComponent<eng::Outline>();
+    outline->color = {1, 1, 0, 1};
+    outline->width = 4.f;
+    ExpectTheSameEveryWay(8, 6);
 }
 
 struct Case {

@@ -97,9 +97,15 @@ protected:
         const eng::RendererFactory& factory = eng::WindowRendererFactory();
         ASSERT_TRUE(factory) << "the window renderer did not register its factory";
         std::unique_ptr<eng::Renderer> made = factory(options);
-        if (!made) GTEST_SKIP() << "no GL context can be created here (see the log above)";
+        if (!made) {
+            // Only a machine without the context may skip: a renderer that cannot build its
+            // programs on a context that opens is a fault.
+            if (eng::Window::Open(options)) FAIL() << "the context opens, but the renderer failed on it (see the log)";
+            GTEST_SKIP() << "no GL context can be created here (see the log above)";
+        }
         renderer = dynamic_cast<eng::GlRenderer*>(made.get());
         ASSERT_TRUE(renderer);
+        ASSERT_EQ(renderer->window().isEs(), wantsEs) << "the driver gave the other kind of context";
         PinGlDriver();
         world.AddSubsystem(std::move(made));
         camera = MakeCamera("Camera", {0, 0, -10});
@@ -161,13 +167,31 @@ protected:
     eng::FrameImage image;
 };
 
-TEST_F(RenderWindow, OpensAtTheAskedSizeAndSetsTheScreen) {
+// The kinds of context the game draws with: OpenGL 3.3 core on the desktop, OpenGL ES 3.0 on
+// the phone (and with --gles). The tests on this fixture run on both.
+enum class Context { Core, Es };
+
+class RenderWindowOn : public RenderWindow, public testing::WithParamInterface<Context> {
+protected:
+    RenderWindowOn() { wantsEs = GetParam() == Context::Es; }
+};
+
+INSTANTIATE_TEST_SUITE_P(Render, RenderWindowOn, testing::Values(Context::Core, Context::Es),
+                         [](const testing::TestParamInfo<Context>& info) {
+                             return std::string(info.param == Context::Es ? "Es" : "Core");
+                         });
+
+TEST_P(RenderWindowOn, OpensAtTheAskedSizeAndSetsTheScreen) {
     EXPECT_EQ(renderer->window().width(), kWidth);
     EXPECT_EQ(renderer->window().height(), kHeight);
     EXPECT_EQ(eng::Screen::width(), kWidth);
     EXPECT_EQ(eng::Window::Current(), &renderer->window());
     EXPECT_FALSE(renderer->isHeadless());
-    EXPECT_FALSE(renderer->window().glVersion().empty());
+    // What the driver says it gave: an ES context names itself so in both strings.
+    const eng::Window& window = renderer->window();
+    const bool saysEs = window.glVersion().starts_with("OpenGL ES") && window.glslVersion().find("GLSL ES") != std::string::npos;
+    EXPECT_EQ(saysEs, wantsEs) << window.glVersion() << " / " << window.glslVersion();
+    EXPECT_FALSE(window.glRenderer().empty());
 }
 
 TEST_F(RenderWindow, OpaqueFadedAndOutlinedObjects) {
@@ -249,7 +273,7 @@ TEST_F(RenderWindow, TransparentObjectsDrawFarthestFirst) {
     EXPECT_TRUE(Near(AtWorld({0, 0, -0.5f}), expected)) << AtWorld({0, 0, -0.5f});
 }
 
-TEST_F(RenderWindow, TheSunLightsWhatFacesIt) {
+TEST_P(RenderWindowOn, TheSunLightsWhatFacesIt) {
     GameObject* sun = GameObject::Create("Sun");
     sun->transform()->SetEulerAngles({90, 0, 0});   // shining straight down
     sun->AddComponent<eng::Light>()->intensity = 1.f;
@@ -298,7 +322,7 @@ TEST_F(RenderWindow, ParticlesAddTheirLight) {
     EXPECT_TRUE(Near(AtWorld({0, 1.5f, 0}), kBackground)) << AtWorld({0, 1.5f, 0});
 }
 
-TEST_F(RenderWindow, ACameraDrawsIntoATextureThatAnOverlayShows) {
+TEST_P(RenderWindowOn, ACameraDrawsIntoATextureThatAnOverlayShows) {
     // A preview camera looking at a red box placed above its view's centre.
     eng::Camera* preview = MakeCamera("Preview", {100, 0, -10});
     preview->targetTexture = eng::RenderTexture::Create(64, 64);
@@ -326,7 +350,7 @@ TEST_F(RenderWindow, ACameraDrawsIntoATextureThatAnOverlayShows) {
     EXPECT_EQ(renderer->lastFrameStats().overlayDrawCalls, 1);
 }
 
-TEST_F(RenderWindow, OverlaysBatchByTextureAndClip) {
+TEST_P(RenderWindowOn, OverlaysBatchByTextureAndClip) {
     auto a = eng::Texture::Create(2, 2, eng::TextureFormat::Alpha8, "atlas");
     std::fill(a->pixels().begin(), a->pixels().end(), std::uint8_t{255});
     a->Apply();
@@ -410,7 +434,7 @@ TEST_F(RenderWindow, SpritesShowUprightInOverlays) {
     EXPECT_TRUE(Near(At(130, 110), {1, 1, 1}, 40)) << "lower right " << At(130, 110);
 }
 
-TEST_F(RenderWindow, TexturedMaterialsShowTheImageUpright) {
+TEST_P(RenderWindowOn, TexturedMaterialsShowTheImageUpright) {
     // Top row red, bottom row blue, on a quad facing the camera.
     auto texture = eng::Texture::Create(1, 2, eng::TextureFormat::Rgba8, "stripes");
     texture->pixels() = {255, 0, 0, 255, 0, 0, 255, 255};
@@ -436,7 +460,7 @@ TEST_F(RenderWindow, FogHidesTheDistance) {
     EXPECT_TRUE(Near(AtWorld({6, 0, 19.5f}), {0.5f, 0.5f, 0.5f})) << AtWorld({6, 0, 19.5f});
 }
 
-TEST_F(RenderWindow, TheSkyFillsWhatTheObjectsLeave) {
+TEST_P(RenderWindowOn, TheSkyFillsWhatTheObjectsLeave) {
     auto* environment = GameObject::Create("Environment")->AddComponent<eng::RenderEnvironment>();
     environment->skyTopColor = {0, 0, 1, 1};
     environment->skyHorizonColor = {1, 1, 1, 1};
@@ -455,7 +479,7 @@ TEST_F(RenderWindow, TheSkyFillsWhatTheObjectsLeave) {
     EXPECT_LT(below.b, horizon.b - 40) << below;
 }
 
-TEST_F(RenderWindow, NoCameraStillClearsTheScreen) {
+TEST_P(RenderWindowOn, NoCameraStillClearsTheScreen) {
     eng::DestroyImmediate(camera->gameObject());
     Draw();
     EXPECT_TRUE(Near(At(10, 10), {0, 0, 0})) << At(10, 10);
@@ -469,7 +493,6 @@ protected:
 };
 
 TEST_F(RenderWindowEs, DrawsTheSameOnOpenGlEs) {
-    ASSERT_TRUE(renderer->window().isEs()) << "the driver gave a desktop context instead of ES";
     camera->gameObject()->AddComponent<eng::OutlineEffect>();
     MakeBox("Opaque", {-2, 0, 0}, {1, 0, 0, 1});
     auto* faded = MakeBox("Faded", {2, 0, 0}, {0, 1, 0, 0.5f});
