@@ -357,13 +357,28 @@ bool Application::PumpWindow() {
     return renderer_->PumpEvents();
 }
 
+void Application::SetFrameRate(int fps) {
+    if (fps < 1 || fps > Options::kMaxFps) {
+        Log::Error("App",
+                   Str("SetFrameRate: ", fps, " frames per second is out of range; pass 1 to ", Options::kMaxFps));
+        return;
+    }
+    if (current_) current_->chosenFps_ = fps;
+}
+
+int Application::frameRate() const {
+    if (options_.isFpsGiven || options_.hasAutomation || chosenFps_ == 0) return options_.fps;
+    return chosenFps_;
+}
+
 void Application::RunRealTime() {
     using Clock = std::chrono::steady_clock;
-    const double delta = options_.frameDelta();
-    const auto frameTime = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(delta));
     auto deadline = Clock::now();
     long frames = 0;
     while (!ShouldStop()) {
+        // Read every frame: the player may switch the rate in the settings.
+        const double delta = 1.0 / frameRate();
+        const auto frameTime = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(delta));
         if (!PumpWindow()) break;
         if (lifecycle_->isAway()) {
             // Nothing runs or draws for an unseen game: wait for the platform to bring it back.

@@ -3,6 +3,7 @@
 // preference store, sets the asset roots, loads the first scene, then runs frames.
 //
 //   headless                 real time: one world.Tick(1/fps) per frame, paced by the clock
+//                            (fps: --fps when given, else the player's choice, SetFrameRate)
 //   --automation             the clocks advance only through the port's "step" command;
 //                            no frame runs between commands
 //
@@ -78,6 +79,15 @@ public:
     const std::string& firstScene() const { return firstScene_; }
     bool isQuitRequested() const { return isQuitRequested_; }
 
+    // ---- frame pacing
+    // The player's frame rate for runs paced by the clock (the settings' 30 / 60), from the
+    // next frame on. --fps on the command line wins over it, and under --automation the clocks
+    // follow "step" at --fps alone, so a stepped run comes out the same whatever was chosen.
+    // Without a running application it does nothing.
+    static void SetFrameRate(int fps);
+    // Frames per second the real-time loop runs at now: one frame is 1/frameRate() s.
+    int frameRate() const;
+
 private:
     bool Boot();
     bool LoadFirstScene();
@@ -100,6 +110,7 @@ private:
     std::atomic<bool> isQuitRequested_ = false;
     std::string failMessage_;
     int failExitCode_ = 0;
+    int chosenFps_ = 0;                  // SetFrameRate's, 0 before any
 };
 
 }  // namespace eng

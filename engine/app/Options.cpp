@@ -8,7 +8,7 @@
 namespace eng {
 namespace {
 
-constexpr int kMaxFps = 1000;
+constexpr int kMaxFps = Options::kMaxFps;
 constexpr int kMaxScreenSide = 16384;
 constexpr long kMaxFrames = 1000000000L;
 
@@ -114,6 +114,7 @@ std::optional<Options> Options::Parse(std::span<const std::string_view> args, st
                 error = BadValue(name, Str("a whole number from 1 to ", kMaxFps), value);
                 ok = false;
             }
+            o.isFpsGiven = ok;
         } else if (name == "--width" || name == "--height") {
             int& side = name == "--width" ? o.width : o.height;
             ok = takeValue();
@@ -175,7 +176,8 @@ std::string Options::Usage(std::string_view program) {
                "  --automation        answer JSON commands on stdin, one line each, on stdout;\n",
                "                      the clocks advance only through {\"cmd\":\"step\",\"seconds\":S}\n",
                "  --seed N            seed of the random generator (default: from the clock)\n",
-               "  --fps N             frames per second; each frame is 1/N s (default 60)\n",
+               "  --fps N             frames per second; each frame is 1/N s (default 60, or the\n",
+               "                      player's 30 / 60 from the settings; --automation steps at N)\n",
                "  --frames N          headless only: quit after N frames\n",
                "  --data-dir DIR      folder of the preference store (default: $XDG_DATA_HOME/tarsuvo)\n",
                "  --assets DIR        search DIR for resources before the built-in folders (repeatable)\n",

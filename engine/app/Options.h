@@ -15,11 +15,14 @@ namespace eng {
 enum class AdsMode { Sim, Instant, Off };
 
 struct Options {
+    static constexpr int kMaxFps = 1000;
+
     // ---- how the game runs
     bool isHeadless = false;                 // no window: null renderer, silent audio
     bool hasAutomation = false;              // the QA port on stdin/stdout
     std::optional<std::uint64_t> seed;       // empty: seeded from the clock
     int fps = 60;                            // frames per second of game and real time [1, 1000]
+    bool isFpsGiven = false;                 // --fps was on the command line: it wins over the player's choice
     std::optional<long> frames;              // headless only: quit after this many frames
 
     // ---- where things are

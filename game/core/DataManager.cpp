@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "engine/app/Application.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "game/core/JsonConfigData.h"
@@ -44,6 +45,11 @@ std::string Joined(const std::vector<std::string>& parts) {
 }  // namespace
 
 void DataManager::Init() {
+    LoadRecord();
+    ApplyFrameRate();
+}
+
+void DataManager::LoadRecord() {
     const std::string marker = eng::Prefs::GetString(gameVer);
     const std::string stored = eng::Prefs::GetString(PathData::Json_GameData);
     // No record and no marker of ours: a first start, with nothing to keep.
@@ -138,6 +144,11 @@ std::vector<std::string> DataManager::RepairRecord() {
         p.Level = fixed;
     }
 
+    if (gameData.frameRate != GameData::kLowFrameRate && gameData.frameRate != GameData::kHighFrameRate) {
+        repairs.push_back(eng::Str("frameRate ", gameData.frameRate, " -> ", GameData::kHighFrameRate));
+        gameData.frameRate = GameData::kHighFrameRate;
+    }
+
     return repairs;
 }
 
@@ -206,6 +217,19 @@ void DataManager::SetShake(bool isShake) {
     gameData.isShake = isShake;
     SaveGameData();
 }
+
+void DataManager::SetFrameRate(int fps) {
+    if (fps != GameData::kLowFrameRate && fps != GameData::kHighFrameRate) {
+        eng::Log::Error("DataManager", eng::Str("SetFrameRate: ", fps, " is not a choice of the settings; pass ",
+                                                GameData::kLowFrameRate, " or ", GameData::kHighFrameRate));
+        return;
+    }
+    gameData.frameRate = fps;
+    SaveGameData();
+    ApplyFrameRate();
+}
+
+void DataManager::ApplyFrameRate() const { eng::Application::SetFrameRate(gameData.frameRate); }
 
 void DataManager::UpdateHP(int value) {
     auto& p = gameData.playerData;

@@ -24,7 +24,8 @@ public:
     // Loads the stored record; with no record and no marker (a first start) it starts a fresh
     // one. A stored record that cannot be read, whose values are out of range, or that carries
     // another version's marker (or none) is kept aside under a new kCorruptKeyPrefix key, with
-    // one log line; what can be read is repaired and kept, the rest starts fresh.
+    // one log line; what can be read is repaired and kept, the rest starts fresh. Then the
+    // saved frame rate goes to the app.
     void Init();
 
     void SaveGameData();
@@ -50,6 +51,11 @@ public:
 
     // ---- settings
     void SetShake(bool isShake);  // the settings' shake switch, saved
+    // The settings' frame rate (GameData::kLowFrameRate or kHighFrameRate; any other is refused
+    // with a log line), saved and handed to the app's frame pacing.
+    void SetFrameRate(int fps);
+    // Hands the saved frame rate to the app (Init does it once the record is loaded).
+    void ApplyFrameRate() const;
 
     // ---- survival values (clamped, announced on "Event_UpdateStatesValue", saved)
     void UpdateHP(int value);        // 0..maxHP
@@ -57,6 +63,7 @@ public:
     void UpdateHungry(int value);    // 0..100
 
 private:
+    void LoadRecord();
     void StartFreshRecord();
     // Clamps the values the game indexes with into range; returns what it changed.
     std::vector<std::string> RepairRecord();

@@ -1,6 +1,7 @@
 #pragma once
 // The saved game: the player creature, the settings, the gene count. Members are stored in
-// this order under "Json_GameData".
+// this order under "Json_GameData"; a member added later goes at the end, and a record
+// written before it existed loads with the member's default.
 
 #include <string_view>
 
@@ -15,6 +16,10 @@ struct GameData {
     int coins = 0;      // genes, the currency; may go below 0 if a caller overspends
     int bossCount = 0;  // boss areas defeated in this run
     bool isFirst = true;  // no game started yet
+    int frameRate = kHighFrameRate;  // frames per second the game runs at: kLowFrameRate or kHighFrameRate
+
+    static constexpr int kLowFrameRate = 30;
+    static constexpr int kHighFrameRate = 60;
 
     bool operator==(const GameData&) const = default;
 };
@@ -27,6 +32,8 @@ inline void ReadJson(const nlohmann::json& j, GameData& g, std::string_view wher
     JsonManager::ReadMember(j, where, "coins", g.coins, problems, {-1e9, 1e9});
     JsonManager::ReadMember(j, where, "bossCount", g.bossCount, problems, {0, 1e6});
     JsonManager::ReadMember(j, where, "isFirst", g.isFirst, problems);
+    // Any whole rate reads; DataManager settles one that is neither choice on the default.
+    JsonManager::ReadMember(j, where, "frameRate", g.frameRate, problems, {1, 1000});
 }
 
 inline void WriteJson(nlohmann::ordered_json& j, const GameData& g) {
@@ -39,4 +46,5 @@ inline void WriteJson(nlohmann::ordered_json& j, const GameData& g) {
     j["coins"] = g.coins;
     j["bossCount"] = g.bossCount;
     j["isFirst"] = g.isFirst;
+    j["frameRate"] = g.frameRate;
 }

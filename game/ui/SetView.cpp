@@ -23,7 +23,9 @@ ENG_REGISTER_COMPONENT(SetView)
     .Field("view", &SetView::view)
     .Field("musicToggle", &SetView::musicToggle)
     .Field("soundToggle", &SetView::soundToggle)
-    .Field("shakeToggle", &SetView::shakeToggle);
+    .Field("shakeToggle", &SetView::shakeToggle)
+    .Field("fps30Toggle", &SetView::fps30Toggle)
+    .Field("fps60Toggle", &SetView::fps60Toggle);
 
 void SetView::OnEnable() { ADTransferManager::GetInstance().ShowInterstitial(); }
 
@@ -36,6 +38,9 @@ void SetView::OnShow() {
     if (musicToggle) musicToggle->SetIsOn(saved.isPlayMusic);
     if (soundToggle) soundToggle->SetIsOn(saved.isPlaySound);
     if (shakeToggle) shakeToggle->SetIsOn(saved.isShake);
+    // Their group turns the other one off.
+    const eng::Ref<eng::Toggle>& rate = saved.frameRate == GameData::kLowFrameRate ? fps30Toggle : fps60Toggle;
+    if (rate) rate->SetIsOn(true);
     // The credit starts hidden again on every opening.
     for (const char* name : {"logoBtn_2", "logoBtn_3", "logoBtn_4", "logo"}) {
         if (eng::GameObject* part = Part(name)) part->SetActive(false);
@@ -100,6 +105,10 @@ void SetView::OnValueChanged(const std::string& toggleName, bool value) {
     } else if (toggleName == "shakeToggle") {
         eng::Log::Info("SetView", std::string("shake ") + (value ? "on" : "off"));
         DataManager::GetInstance().SetShake(value);
+    } else if (value && toggleName == "fps30Toggle") {
+        DataManager::GetInstance().SetFrameRate(GameData::kLowFrameRate);
+    } else if (value && toggleName == "fps60Toggle") {
+        DataManager::GetInstance().SetFrameRate(GameData::kHighFrameRate);
     }
 }
 

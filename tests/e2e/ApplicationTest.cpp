@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
+#include <vector>
 
 #include "engine/app/Application.h"
 #include "engine/core/Random.h"
@@ -13,6 +14,7 @@
 #include "engine/automation/Automation.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
 #include "tests/e2e/AutomationClient.h"
@@ -140,6 +142,52 @@ TEST_F(ApplicationTest, ABootHookThatThrowsEndsTheRunWithCode1) {
     Application app(HeadlessOptions(10));
     EXPECT_EQ(app.Run(), 1);
     EXPECT_EQ(frames, 0);
+}
+
+// The player's 30 / 60 paces a real-time run unless --fps was given; a stepped run keeps
+// stepping at --fps whatever the player chose.
+TEST_F(ApplicationTest, ThePlayersFrameRatePacesOnlyRunsWithoutAGivenFps) {
+    struct Case {
+        int fps;
+        bool isFpsGiven;
+        int chosen;
+        int expected;
+    };
+    for (const Case c : {Case{60, false, 30, 30}, Case{60, false, 60, 60}, Case{1000, true, 30, 1000},
+                         Case{500, false, 2000, 500} /* out of range: refused */}) {
+        SCOPED_TRACE(testing::Message() << "--fps " << c.fps << (c.isFpsGiven ? " given" : "") << ", chosen "
+                                        << c.chosen);
+        std::vector<float> deltas;
+        Application::SetBootHook([&](Application&) {
+            Application::SetFrameRate(c.chosen);
+            GameObject::Create("pace")->AddComponent<OnUpdate>()->action = [&](int) {
+                deltas.push_back(Time::unscaledDeltaTime());
+            };
+        });
+        Options o = HeadlessOptions(3);
+        o.fps = c.fps;
+        o.isFpsGiven = c.isFpsGiven;
+        Application app(o);
+        EXPECT_EQ(app.Run(), 0);
+        EXPECT_EQ(app.frameRate(), c.expected);
+        ASSERT_EQ(deltas.size(), 3u);
+        for (const float d : deltas) EXPECT_FLOAT_EQ(d, 1.f / static_cast<float>(c.expected));
+    }
+}
+
+TEST_F(ApplicationTest, AStepStaysAtTheCommandLinesFpsWhateverThePlayerChose) {
+    Application::SetBootHook([](Application&) { Application::SetFrameRate(30); });
+    Options o = HeadlessOptions(1);
+    o.frames.reset();
+    o.fps = 60;
+    o.hasAutomation = true;
+    Application app(o);
+    ASSERT_TRUE(app.Start());
+    EXPECT_EQ(app.frameRate(), 60);
+    const auto answer = Automation::Commands().ExecuteLine(R"({"cmd":"step","seconds":1})");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(nlohmann::json::parse(*answer).value("ok", false), true) << *answer;
+    EXPECT_EQ(app.world().clock().frameCount(), 60);
 }
 
 TEST_F(ApplicationTest, CommandsOfARunAreGoneAfterIt) {

@@ -28,6 +28,7 @@ TEST(CommandLine, DefaultsWithoutArguments) {
     EXPECT_FALSE(o->hasAutomation);
     EXPECT_FALSE(o->seed);
     EXPECT_EQ(o->fps, 60);
+    EXPECT_FALSE(o->isFpsGiven);
     EXPECT_DOUBLE_EQ(o->frameDelta(), 1.0 / 60);
     EXPECT_TRUE(o->dataDir.empty());
     EXPECT_EQ(o->width, 1280);
@@ -55,7 +56,7 @@ TEST(CommandLine, EachOptionSetsItsField) {
         {{"--seed", "0"}, [](const Options& o) { return o.seed == 0u; }, "seed 0"},
         {{"--seed", "18446744073709551615"}, [](const Options& o) { return o.seed == UINT64_MAX; }, "largest seed"},
         {{"--seed=42"}, [](const Options& o) { return o.seed == 42u; }, "seed with ="},
-        {{"--fps", "30"}, [](const Options& o) { return o.fps == 30 && o.frameDelta() == 1.0 / 30; }, "fps"},
+        {{"--fps", "30"}, [](const Options& o) { return o.fps == 30 && o.isFpsGiven && o.frameDelta() == 1.0 / 30; }, "fps"},
         {{"--fps", "1"}, [](const Options& o) { return o.fps == 1; }, "lowest fps"},
         {{"--fps", "1000"}, [](const Options& o) { return o.fps == 1000; }, "highest fps"},
         {{"--data-dir", "/tmp/x y"}, [](const Options& o) { return o.dataDir == "/tmp/x y"; }, "data dir"},

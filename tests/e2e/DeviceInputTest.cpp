@@ -204,6 +204,17 @@ TEST_F(DeviceInputTest, TheSettingsAreWorkedWithTheDpadAAndB) {
     PadPress("a");
     EXPECT_EQ(Ok({{"cmd", "save"}})["save"].value("isPlayMusic", music), !music) << "A pressed the ringed switch";
     EXPECT_NE(Player()["state"], "Atk") << "over a screen A does not attack";
+    // Down the column to the frame rate, then across its two choices; A picks one.
+    PadPress("dpdown");
+    PadPress("dpdown");
+    EXPECT_EQ(Focused(), "shakeToggle");
+    PadPress("dpdown");
+    EXPECT_EQ(Focused(), "fps30Toggle");
+    PadPress("dpright");
+    EXPECT_EQ(Focused(), "fps60Toggle");
+    PadPress("dpleft");
+    PadPress("a");
+    EXPECT_EQ(Ok({{"cmd", "save"}})["save"].value("frameRate", 0), 30);
 
     PadPress("b");
     Step(0.5);

@@ -78,6 +78,7 @@ TEST_F(DataManagerTest, SecondStartLoadsTheStoredRecordUnchanged) {
     auto& g = Data().gameData;
     g.coins = 345;
     g.isShake = false;
+    g.frameRate = GameData::kLowFrameRate;
     g.playerData.Level = 13;
     g.playerData.modelType = 3;
     g.playerData.Speed = 1.3;
@@ -180,7 +181,7 @@ TEST_F(DataManagerTest, StoresMembersInTheirDeclaredOrder) {
     std::vector<std::string> keys;
     for (const auto& item : stored.items()) keys.push_back(item.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"playerData", "isPlaySound", "isPlayMusic", "isShake", "coins",
-                                              "bossCount", "isFirst"}));
+                                              "bossCount", "isFirst", "frameRate"}));
     std::vector<std::string> playerKeys;
     for (const auto& item : stored["playerData"].items()) playerKeys.push_back(item.key());
     EXPECT_EQ(playerKeys, (std::vector<std::string>{"Level", "HP", "Speed", "Bld", "BodyScale", "Range", "FootNums",
@@ -447,6 +448,54 @@ TEST_F(DataManagerTest, OutOfRangeValuesAreRepairedAndTheOriginalKept) {
         EXPECT_EQ(eng::Prefs::GetString("Json_GameData_Corrupt_1"), text);
         EXPECT_EQ(log.Count("DataManager"), 1);
     }
+}
+
+// The frame rate came last into the record: a record written before it loads as it was, at
+// 60 frames a second, with nothing repaired; a rate the settings do not offer goes back to 60.
+TEST_F(DataManagerTest, ARecordWithoutTheFrameRateLoadsAtSixty) {
+    const std::string older = R"({"playerData": {"Level": 7, "HP": 30, "maxHP": 80, "modelType": 1,
+        "monsterUnclock": [true,true,false,false,false,false,false,false,false,false,false,false]},
+        "isPlaySound": false, "isPlayMusic": true, "isShake": false, "coins": 55, "bossCount": 1, "isFirst": false})";
+    StoreRecord(older);
+    LogCapture log;
+    const GameData& data = Restarted().gameData;
+    EXPECT_EQ(data.frameRate, 60);
+    EXPECT_EQ(data.playerData.Level, 7);
+    EXPECT_FALSE(data.isPlaySound);
+    EXPECT_FALSE(data.isShake);
+    EXPECT_EQ(data.coins, 55);
+    EXPECT_FALSE(data.isFirst);
+    EXPECT_EQ(log.Count("DataManager"), 0);
+    EXPECT_FALSE(eng::Prefs::HasKey("Json_GameData_Corrupt_1"));
+
+    for (const char* rate : {"45", "0", "120"}) {
+        SCOPED_TRACE(rate);
+        eng::Prefs::DeleteAll();
+        const std::string text = std::string(R"({"coins": 9, "frameRate": )") + rate + "}";
+        StoreRecord(text);
+        LogCapture repaired;
+        EXPECT_EQ(Restarted().gameData.frameRate, 60);
+        EXPECT_EQ(Data().gameData.coins, 9);
+        EXPECT_EQ(StoredRecord().frameRate, 60);
+        EXPECT_EQ(eng::Prefs::GetString("Json_GameData_Corrupt_1"), text);
+        EXPECT_EQ(repaired.Count("DataManager"), 1);
+    }
+}
+
+TEST_F(DataManagerTest, TheFrameRateIsOneOfTheSettingsChoicesAndSaved) {
+    Data().Init();
+    Data().SetFrameRate(30);
+    EXPECT_EQ(Data().gameData.frameRate, 30);
+    EXPECT_EQ(StoredRecord().frameRate, 30);
+    EXPECT_EQ(Restarted().gameData.frameRate, 30);
+
+    LogCapture log;
+    Data().SetFrameRate(50);
+    EXPECT_EQ(Data().gameData.frameRate, 30) << "not a choice: refused";
+    EXPECT_EQ(StoredRecord().frameRate, 30);
+    EXPECT_EQ(log.Count("DataManager"), 1);
+    Data().SetFrameRate(60);
+    EXPECT_EQ(StoredRecord().frameRate, 60);
 }
 
 // Numbers that parse but would break the game: each is clamped into its range, the rest of the

@@ -1,6 +1,7 @@
 // The frame screens laid out on landscape phones from 16:9 to 21:9: every dialog on the screen
-// and within its safe middle, every button and switch big enough for a thumb and clear of every
-// other, and every caption inside its box, with every part of a screen shown that can show.
+// and within its safe middle, every button and switch big enough for a thumb, clear of every
+// other and of the notch sides of a long phone, and every caption inside its box, with every
+// part of a screen shown that can show.
 
 #include <algorithm>
 #include <functional>
@@ -72,6 +73,18 @@ protected:
         return view;
     }
 
+    // Pixels each long side of the phone loses to its notch and corners.
+    float Notch() const {
+        switch (GetParam().width) {
+        case 2400: return 96.f;
+        case 2520: return 100.8f;
+        default: return 0.f;
+        }
+    }
+    void ExpectInSafeArea(const Box& box) const {
+        EXPECT_GE(box.min.x, Notch() - 0.5f) << box.name;
+        EXPECT_LE(box.max.x, static_cast<float>(GetParam().width) - Notch() + 0.5f) << box.name;
+    }
     void ExpectOnScreen(const Box& box) const {
         EXPECT_GE(box.min.x, -0.5f) << box.name;
         EXPECT_GE(box.min.y, -0.5f) << box.name;
@@ -107,9 +120,11 @@ TEST_P(FrameScreensLayoutTest, TheDialogFitsAndItsControlsAreBigAndApart) {
     ASSERT_FALSE(controls.empty());
     if (std::string(GetParam().view) == PathData::View_SetView) {
         controls.push_back(ScreenBox(view->transform()->Find("logo")->gameObject()));
+        ExpectInSafeArea(ScreenBox(view->transform()->Find(SetView::kPadMapName)->gameObject()));
     }
     for (std::size_t i = 0; i < controls.size(); ++i) {
         ExpectOnScreen(controls[i]);
+        ExpectInSafeArea(controls[i]);
         EXPECT_GE(std::min(controls[i].Size().x, controls[i].Size().y), kMinTouch * Scale() - 0.5f) << controls[i].name;
         for (std::size_t j = i + 1; j < controls.size(); ++j) {
             EXPECT_FALSE(controls[i].Overlaps(controls[j])) << controls[i].name << " overlaps " << controls[j].name;
@@ -140,7 +155,7 @@ TEST_P(FrameScreensLayoutTest, EveryCaptionFitsItsBoxEvenTheLongestOnes) {
 
 std::vector<Screen> AllScreens() {
     std::vector<Screen> out;
-    for (const int width : {1920, 2520}) {
+    for (const int width : {1920, 2400, 2520}) {
         out.push_back({PathData::View_StartView, false, width});
         out.push_back({PathData::View_SetView, false, width});
         out.push_back({PathData::View_ResultView, false, width});

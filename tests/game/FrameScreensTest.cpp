@@ -306,6 +306,40 @@ TEST_F(SettingsScreenTest, EachSwitchStoresItsOwnSetting) {
     }
 }
 
+// The frame rate is one of two toggles: the saved rate's is on when the screen opens, and a
+// tap on the other stores that rate; a tap on the one already on keeps it.
+TEST_F(SettingsScreenTest, TheFrameRateTogglesShowAndStoreThirtyOrSixty) {
+    for (const int saved : {30, 60}) {
+        SCOPED_TRACE(saved);
+        Game().frameRate = saved;
+        SetView* settings = OpenSettings();
+        ASSERT_NE(settings, nullptr);
+        ASSERT_TRUE(settings->fps30Toggle && settings->fps60Toggle);
+        EXPECT_EQ(settings->fps30Toggle->isOn, saved == 30);
+        EXPECT_EQ(settings->fps60Toggle->isOn, saved == 60);
+
+        const int other = saved == 30 ? 60 : 30;
+        const std::string otherName = other == 30 ? "fps30Toggle" : "fps60Toggle";
+        const std::string savedName = saved == 30 ? "fps30Toggle" : "fps60Toggle";
+        const GameData before = Game();
+        ASSERT_TRUE(Tap(otherName));
+        EXPECT_EQ(Game().frameRate, other);
+        EXPECT_EQ(Stored().value("frameRate", 0), other);
+        EXPECT_EQ(settings->fps30Toggle->isOn, other == 30);
+        EXPECT_EQ(settings->fps60Toggle->isOn, other == 60);
+        GameData others = Game();
+        others.frameRate = before.frameRate;
+        EXPECT_EQ(others, before) << "only the frame rate changed";
+
+        ASSERT_TRUE(Tap(otherName));
+        EXPECT_EQ(Game().frameRate, other) << "the chosen rate stays chosen";
+        EXPECT_TRUE((other == 30 ? settings->fps30Toggle : settings->fps60Toggle)->isOn);
+        ASSERT_TRUE(Tap(savedName));
+        EXPECT_EQ(Stored().value("frameRate", 0), saved);
+        Close(PathData::View_SetView);
+    }
+}
+
 TEST_F(SettingsScreenTest, TheShakeSwitchWritesItsValueToTheLog) {
     ASSERT_NE(OpenSettings(), nullptr);
     const std::size_t since = eng::Log::NextIndex();

@@ -1,6 +1,7 @@
-// The HUD and the full map laid out on landscape phones of 16:9, 19.5:9 and 21:9: every button
-// big enough for a thumb, nothing on top of anything else, the joystick's corner left free,
-// everything on the screen and every caption inside its box.
+// The HUD and the full map laid out on landscape phones of 16:9, 19.5:9, 20:9 and 21:9: every
+// button big enough for a thumb and clear of the notch and the rounded corners, nothing on top
+// of anything else, the joystick's corner left free, everything on the screen and every
+// caption inside its box.
 
 #include <algorithm>
 #include <ostream>
@@ -39,6 +40,7 @@ Box ScreenBox(const eng::GameObject* go) { return Box::Of(go); }
 struct Phone {
     int width, height;
     const char* aspect;
+    float notch;   // pixels a long side loses to the notch and the corners: 4 % of the width from 19:9 on
 };
 void PrintTo(const Phone& phone, std::ostream* out) {
     *out << phone.width << "x" << phone.height << " (" << phone.aspect << ")";
@@ -59,6 +61,10 @@ protected:
         EXPECT_GE(box.min.y, -0.5f) << box.name;
         EXPECT_LE(box.max.x, Width() + 0.5f) << box.name;
         EXPECT_LE(box.max.y, Height() + 0.5f) << box.name;
+    }
+    // The screen without its notch sides.
+    Box SafeRegion() const {
+        return Box{"safe area", glm::vec2(GetParam().notch, 0.f), glm::vec2(Width() - GetParam().notch, Height())};
     }
     void ExpectBigEnough(const Box& box) const {
         EXPECT_GE(box.ShortSide(), kMinTouchShare * Width())
@@ -128,6 +134,30 @@ TEST_P(HudLayoutTest, EveryButtonIsBigEnoughApartFromTheRestAndClearOfTheJoystic
     EXPECT_LT(atk.max.y, Height() * 0.4f);
 }
 
+TEST_P(HudLayoutTest, EveryButtonAndPanelKeepsInsideTheSafeArea) {
+    GameView* hud = OpenGameView();
+    ASSERT_NE(hud, nullptr);
+    RunFor(0.1);
+    const Box safe = SafeRegion();
+    std::vector<Box> elements;
+    for (eng::Button* button : hud->gameObject()->GetComponentsInChildren<eng::Button>(true)) {
+        elements.push_back(ScreenBox(button->gameObject()));
+    }
+    ASSERT_GE(elements.size(), 8u);
+    for (const char* panel : {"statePanel", "powerGroup", "monsterMsg"}) {
+        elements.push_back(ScreenBox(hud->transform()->Find(panel)->gameObject()));
+    }
+    for (const Box& e : elements) {
+        EXPECT_TRUE(e.Inside(safe)) << e.name << " spans x " << e.min.x << " .. " << e.max.x << ", the safe area "
+                                    << safe.min.x << " .. " << safe.max.x;
+    }
+    // The corner buttons sit at their margin from the safe area's edge, not further in.
+    const Box set = ScreenBox(hud->transform()->Find("setBtn")->gameObject());
+    const Box state = ScreenBox(hud->transform()->Find("statePanel")->gameObject());
+    EXPECT_NEAR(safe.max.x - set.max.x, 30.f * ScaleFactor(), 0.5f);
+    EXPECT_NEAR(state.min.x - safe.min.x, 30.f * ScaleFactor(), 0.5f);
+}
+
 TEST_P(HudLayoutTest, CaptionsFitTheirBoxesEvenWithLargeNumbers) {
     Player().Level = 99;
     Player().HP = 99999;
@@ -164,8 +194,9 @@ TEST_P(HudLayoutTest, TheFullMapFitsTheScreenWithItsCloseButtonBesideThePicture)
 }
 
 INSTANTIATE_TEST_SUITE_P(LandscapePhones, HudLayoutTest,
-                         ::testing::Values(Phone{1920, 1080, "16:9"}, Phone{2340, 1080, "19.5:9"},
-                                           Phone{2520, 1080, "21:9"}, Phone{1280, 720, "16:9 small"}),
+                         ::testing::Values(Phone{1920, 1080, "16:9", 0.f}, Phone{2340, 1080, "19.5:9", 93.6f},
+                                           Phone{2400, 1080, "20:9", 96.f}, Phone{2520, 1080, "21:9", 100.8f},
+                                           Phone{1280, 720, "16:9 small", 0.f}, Phone{2160, 1080, "18:9", 0.f}),
                          [](const ::testing::TestParamInfo<Phone>& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
@@ -186,6 +217,31 @@ TEST_F(HudTemplateTest, TheRowsOfSegmentsAndStarsHoldTheLongestKind) {
         eng::Transform* segment = hud->exGroup->transform()->GetChild(i);
         ASSERT_GT(segment->childCount(), 0) << "segment " << i << " has no fill";
         EXPECT_NE(segment->GetChild(0)->gameObject()->GetComponent<eng::Image>(), nullptr) << "segment " << i;
+    }
+}
+
+// Turning to a longer screen while the HUD is up moves its edge buttons in from the notch, and
+// back out on a shorter one, by the inset alone.
+TEST_F(HudTemplateTest, TheEdgeButtonsFollowTheScreenInAndOutOfTheNotch) {
+    eng::Screen::SetSize(1920, 1080);
+    GameView* hud = OpenGameView();
+    ASSERT_NE(hud, nullptr);
+    RunFor(0.1);
+    auto box = [hud](const char* name) { return ScreenBox(hud->transform()->Find(name)->gameObject()); };
+    const Box set = box("setBtn"), ex = box("exBtn"), msg = box("monsterMsg");
+    EXPECT_NEAR(set.max.x, 1920.f - 30.f, 0.5f);
+    EXPECT_NEAR(ex.min.x, 30.f, 0.5f);
+    for (int pass = 0; pass < 2; ++pass) {
+        eng::Screen::SetSize(2400, 1080);
+        RunFor(0.1);
+        EXPECT_NEAR(box("setBtn").max.x, 2400.f - 96.f - 30.f, 0.5f);
+        EXPECT_NEAR(box("exBtn").min.x, 96.f + 30.f, 0.5f);
+        EXPECT_NEAR(box("monsterMsg").min.x, msg.min.x + 240.f, 0.5f) << "the middle stays the middle";
+        eng::Screen::SetSize(1920, 1080);
+        RunFor(0.1);
+        EXPECT_NEAR(box("setBtn").max.x, set.max.x, 0.5f);
+        EXPECT_NEAR(box("exBtn").min.x, ex.min.x, 0.5f);
+        EXPECT_NEAR(box("monsterMsg").min.x, msg.min.x, 0.5f);
     }
 }
 
