@@ -8,8 +8,6 @@
 #include <csignal>
 #include <thread>
 
-#include <stb_image.h>
-
 #include "engine/ads/AdCommands.h"
 #include "engine/ads/AdService.h"
 #include "engine/app/AppCommands.h"
@@ -18,6 +16,7 @@
 #include "engine/app/FailureScreen.h"
 #include "engine/assets/LoadWorker.h"
 #include "engine/assets/Resources.h"
+#include "engine/assets/Sprite.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/automation/Automation.h"
 #include "engine/automation/AutomationPort.h"
@@ -48,19 +47,11 @@ constexpr std::string_view kWindowIcon = "App/tarsuvo_128";
 
 // The game's icon on its window, from the same picture the desktop entry's icon is.
 void ShowWindowIcon(Window& window) {
-    const std::string_view extensions[] = {".png"};
-    const std::optional<std::filesystem::path> file = Resources::Locate(kWindowIcon, extensions, "window icon");
-    if (!file) return;  // Locate has said why
-    int width = 0, height = 0, channels = 0;
-    stbi_uc* pixels = stbi_load(file->c_str(), &width, &height, &channels, 4);
-    if (!pixels) {
-        Log::Error("App", Str("cannot read the window icon ", file->string(), ": ", stbi_failure_reason()));
-        return;
+    const std::shared_ptr<Sprite> icon = Resources::Load<Sprite>(kWindowIcon);
+    if (!icon) return;  // Resources has said why
+    if (window.SetIcon(icon->pixels.data(), icon->width, icon->height)) {
+        Log::Info("App", Str("window icon ", kWindowIcon, " (", icon->width, "x", icon->height, ")"));
     }
-    if (window.SetIcon(pixels, width, height)) {
-        Log::Info("App", Str("window icon ", kWindowIcon, " (", width, "x", height, ")"));
-    }
-    stbi_image_free(pixels);
 }
 
 extern "C" void OnStopSignal(int signal) { pendingSignal.store(signal); }

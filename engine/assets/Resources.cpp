@@ -1,11 +1,10 @@
 #include "engine/assets/Resources.h"
 
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <utility>
 
 #include "engine/app/AssetFolders.h"
+#include "engine/assets/AssetFile.h"
 #include "engine/assets/LoadWorker.h"
 #include "engine/assets/ResourceLoader.h"
 #include "engine/core/Log.h"
@@ -99,32 +98,8 @@ std::optional<fs::path> Resources::Locate(std::string_view path, std::span<const
     return std::nullopt;
 }
 
-namespace {
-
-// No file of the game comes near this (the game scene is under 1 MB); a larger one is refused unread.
-constexpr std::uintmax_t kMaxFileBytes = 256u << 20;
-
-}  // namespace
-
 bool Resources::ReadFile(const fs::path& file, std::string& bytes, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "the file cannot be opened";
-        return false;
-    }
-    std::error_code sizeError;
-    if (const std::uintmax_t size = fs::file_size(file, sizeError); !sizeError && size > kMaxFileBytes) {
-        error = Str("the file is too large (", size, " bytes; at most ", kMaxFileBytes, ")");
-        return false;
-    }
-    std::ostringstream out;
-    out << in.rdbuf();
-    if (in.bad()) {
-        error = "the file cannot be read";
-        return false;
-    }
-    bytes = std::move(out).str();
-    return true;
+    return AssetFile::ReadAll(file, bytes, error);
 }
 
 // ---- loading

@@ -63,6 +63,7 @@ public:
     static std::optional<std::filesystem::path> Locate(std::string_view path,
                                                        std::span<const std::string_view> extensions,
                                                        std::string_view typeName);
+    // The whole of a file Locate gave, through AssetFile.
     static bool ReadFile(const std::filesystem::path& file, std::string& bytes, std::string& error);
 
 private:

@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
+#include "engine/assets/AssetFile.h"
+#include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 
 namespace eng {
@@ -26,25 +29,35 @@ bool InitTtf() {
 
 Font* Font::Default() {
     static std::unique_ptr<Font> font;
-    static bool isTried = false;
-    if (!isTried) {
-        isTried = true;
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(kDefaultPath, error)) {
-            Log::Error("Text", Str("no font at '", kDefaultPath,
-                                   "': install fonts-wqy-microhei (scripts/deps does); texts draw nothing"));
+    // The asset folders last looked in without finding it: tried again only once they change.
+    static std::optional<std::vector<std::filesystem::path>> missingUnder;
+    if (!font && missingUnder != Resources::roots()) {
+        font = Load(kAssetPath, 0);
+        if (font) {
+            missingUnder.reset();
         } else {
-            font = Open(kDefaultPath, 0);
+            missingUnder = Resources::roots();
+            Log::Error("Text", "no font: texts draw nothing (the build copies it from fonts-wqy-microhei)");
         }
     }
     return font.get();
 }
 
-std::unique_ptr<Font> Font::Open(const std::string& path, int faceIndex) {
-    if (!InitTtf()) return nullptr;
-    TTF_Font* font = TTF_OpenFontIndex(path.c_str(), 32, faceIndex);
+std::unique_ptr<Font> Font::Load(std::string_view assetPath, int faceIndex) {
+    const std::string_view extensions[] = {kExtension};
+    const std::optional<std::filesystem::path> file = Resources::Locate(assetPath, extensions, "font");
+    if (!file || !InitTtf()) return nullptr;
+    std::string error;
+    RWops stream = AssetFile::Open(*file, error);
+    if (!stream) {
+        Log::Error("Text", Str("cannot open the font '", assetPath, "': ", error));
+        return nullptr;
+    }
+    // SDL_ttf reads the glyphs from the stream as it needs them, and closes it with the font
+    // (or at once when it cannot open it).
+    TTF_Font* font = TTF_OpenFontIndexRW(stream.release(), 1, 32, faceIndex);
     if (!font) {
-        Log::Error("Text", Str("cannot open the font '", path, "' (face ", faceIndex, "): ", TTF_GetError()));
+        Log::Error("Text", Str("cannot open the font '", assetPath, "' (face ", faceIndex, "): ", TTF_GetError()));
         return nullptr;
     }
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);

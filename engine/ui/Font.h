@@ -1,12 +1,15 @@
 #pragma once
-// The UI's typeface: WenQuanYi Micro Hei from Debian's fonts-wqy-microhei, which covers every
-// GB2312 character and Latin, opened once through SDL_ttf. Sizes are pixels per em; a text
+// The UI's typeface: WenQuanYi Micro Hei, which covers every GB2312 character and Latin, opened
+// once through SDL_ttf. It is an asset like any other (the build copies it from Debian's
+// fonts-wqy-microhei into the generated assets, its licence beside it), read through AssetFile
+// as SDL_ttf needs it. Sizes are pixels per em; a text
 // lays out at its size in layout units and draws with glyphs rasterised at its size in screen
 // pixels. Metrics are cached per size. Main thread only.
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -16,15 +19,18 @@ namespace eng {
 
 class Font {
 public:
-    static constexpr const char* kDefaultPath = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+    // Under the asset folders, as Resources names paths: Font/wqy-microhei.ttc.
+    static constexpr std::string_view kAssetPath = "Font/wqy-microhei";
+    static constexpr std::string_view kExtension = ".ttc";
     static constexpr int kMinSize = 1;
     static constexpr int kMaxSize = 512;
 
-    // The game's font, opened on first use; nullptr when the file is missing (logged once:
-    // texts then lay out empty and draw nothing).
+    // The game's font (kAssetPath), opened on first use; nullptr when it is missing (logged
+    // once for the asset folders of the time: texts then lay out empty and draw nothing).
     static Font* Default();
-    // A font from another file (index: the face in a .ttc); nullptr (logged) when it cannot open.
-    static std::unique_ptr<Font> Open(const std::string& path, int faceIndex = 0);
+    // A font asset by its path under the asset folders (Resources::Locate: refused paths and
+    // missing files are logged); index: the face in a .ttc. nullptr when it cannot open.
+    static std::unique_ptr<Font> Load(std::string_view assetPath, int faceIndex = 0);
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
