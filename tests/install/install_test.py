@@ -12,6 +12,7 @@ build folders, with `cmake --install`, as a user would.
 """
 
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -52,6 +53,11 @@ def png_size(path):
 
 # ---------------------------------------------------------------- the installed game runs
 
+def sanitizer_build(build):
+    with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as f:
+        return any(line.strip() in ("TARSUVO_SANITIZE:BOOL=ON", "TARSUVO_SANITIZE:BOOL=TRUE") for line in f)
+
+
 def run_test(build, source):
     version = SETTINGS["CMAKE_PROJECT_VERSION"]
     with tempfile.TemporaryDirectory(prefix="tarsuvo-install-") as tmp:
@@ -70,8 +76,15 @@ def run_test(build, source):
         with open(rodata, "rb") as f:
             data = f.read()
         check(len(data) > 0, "the binary has no .rodata to look into")
+        # The sanitizers name the source file of every check they compile in (headers by the
+        # include folder's full path); nothing else may name a folder of either tree.
+        sanitized = sanitizer_build(build)
         for tree in (source, build):
-            check(os.path.realpath(tree).encode() not in data, "the binary holds the path " + tree)
+            prefix = os.path.realpath(tree).encode()
+            found = data.count(prefix)
+            if sanitized:
+                found -= len(re.findall(re.escape(prefix) + rb"/[^\0]*\.(?:h|hpp|cpp|cc)\0", data))
+            check(found == 0, "the binary holds the path " + tree)
 
         done = subprocess.run([binary, "--version"], cwd=elsewhere, capture_output=True, text=True)
         check(done.returncode == 0 and done.stdout == "tarsuvo %s\n" % version,
