@@ -26,6 +26,14 @@ int RemainingMs(std::chrono::steady_clock::time_point deadline) {
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
+// A sanitizer build runs the game several times slower (a windowed run of the real scene most of
+// all), and a loaded machine slower still: only a hung game may reach the deadline.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr long kBuildScale = 3;
+#else
+constexpr long kBuildScale = 1;
+#endif
+
 ChildProcess::Duration ScaledDefaultTimeout() {
     long scale = 1;
     if (const char* text = std::getenv("TARSUVO_TEST_TIMEOUT_SCALE")) {
@@ -33,7 +41,7 @@ ChildProcess::Duration ScaledDefaultTimeout() {
         const long value = std::strtol(text, &end, 10);
         if (end != text && *end == '\0' && value >= 1 && value <= 100) scale = value;
     }
-    return std::chrono::seconds(60) * scale;
+    return std::chrono::seconds(60) * scale * kBuildScale;
 }
 
 }  // namespace
