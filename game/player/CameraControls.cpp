@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include <glm/geometric.hpp>
@@ -75,6 +76,9 @@ bool EntersBox(const glm::vec3& from, const glm::vec3& to, const eng::Bounds& bo
 bool IsInFight(States s) { return s == States::Chase || s == States::Atk || s == States::Hurt; }
 
 std::uint32_t WallMask() { return ~eng::Layers::GetMask("Player", "Ignore Raycast", "Enemy"); }
+// What the pivot swings round: the walls but the ground, since turning aside rarely clears a
+// slope and would only bend the creature's path on every hill.
+std::uint32_t SwingMask() { return WallMask() & ~eng::Layers::GetMask("Floor"); }
 
 // `v` turned by `degrees` about the world vertical.
 glm::vec3 TurnedAboutUp(const glm::vec3& v, float degrees) {
@@ -251,7 +255,7 @@ float CameraControls::FreeShare(const glm::vec3& from, const glm::vec3& end) {
     const float length = glm::distance(from, end);
     if (length < 1e-4f) return 1.f;
     eng::RaycastHit hit;
-    if (!eng::Physics::Linecast(from, end, hit, WallMask(), eng::QueryTriggerInteraction::Ignore)) return 1.f;
+    if (!eng::Physics::Linecast(from, end, hit, SwingMask(), eng::QueryTriggerInteraction::Ignore)) return 1.f;
     return std::clamp(glm::distance(from, hit.point) / length, 0.f, 1.f);
 }
 
@@ -359,16 +363,15 @@ void CameraControls::CollectCrowns() {
     const auto& renderers = eng::BaseRenderer::all();
     knownRenderers = renderers.size();
     crowns.clear();
-    std::vector<const eng::Transform*> trees;
+    std::unordered_map<const eng::Transform*, std::size_t> trees;
     const std::string_view prefix(kCrownPrefix);
     for (eng::BaseRenderer* renderer : renderers) {
         eng::GameObject* go = renderer->gameObject();
         if (!go || !go->activeInHierarchy() || go->name.compare(0, prefix.size(), prefix) != 0) continue;
         const eng::Transform* tree = go->transform()->parent();
         if (!tree) tree = go->transform();
-        auto known = std::find(trees.begin(), trees.end(), tree);
-        if (known == trees.end()) known = trees.insert(trees.end(), tree);
-        crowns.push_back({renderer, renderer->worldBounds(eng::ViewPoint{}), static_cast<std::size_t>(known - trees.begin())});
+        const std::size_t index = trees.try_emplace(tree, trees.size()).first->second;
+        crowns.push_back({renderer, renderer->worldBounds(eng::ViewPoint{}), index});
     }
 }
 

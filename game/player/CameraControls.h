@@ -125,7 +125,8 @@ private:
     // Whether `end` (world) lies within the rim, give or take `slack` metres, on the axes the
     // rim holds for the pivot at `from`.
     static bool IsWithinRim(const glm::vec3& from, const glm::vec3& end, float slack);
-    // The share of the way from `from` to `end` free of walls: 1 when nothing is in the way.
+    // The share of the way from `from` to `end` free of the walls the pivot swings round (all but
+    // the ground): 1 when nothing is in the way.
     static float FreeShare(const glm::vec3& from, const glm::vec3& end);
     // The crowns whose boxes stand between the camera and the creature or its foe fade; the
     // others come back.
