@@ -66,8 +66,8 @@ public:
     // A wall closer than this share of the rest distance makes the pivot look for a clear side;
     // a side is clear once the way out is free for kClearShare of it (the gap between the two
     // keeps the camera from swinging back and forth at the edge of an obstacle).
-    static constexpr float kMinFraming = 0.5f;
-    static constexpr float kClearShare = 0.8f;
+    static constexpr float kMinFraming = 0.75f;
+    static constexpr float kClearShare = 0.9f;
     static constexpr float kWallSwing = 30.f;         // degrees the pivot may swing round a wall
     static constexpr float kRimSwing = 180.f;         // degrees it may swing to stay within the rim
     // Renderers whose object's name starts with this are crowns: faded while they hide the view.
