@@ -72,7 +72,7 @@ public:
     static constexpr float kRimSwing = 180.f;         // degrees it may swing to stay within the rim
     // Renderers whose object's name starts with this are crowns: faded while they hide the view.
     static constexpr const char* kCrownPrefix = "crown";
-    static constexpr float kCrownAlpha = 0.3f;        // a hiding crown's opacity
+    static constexpr float kCrownAlpha = 0.2f;        // a hiding crown's opacity (several overlap)
     static constexpr float kCrownFadeTime = 0.25f;    // seconds of game time from opaque to faded, and back
 
     // ---- hooks
