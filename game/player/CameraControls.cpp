@@ -7,7 +7,9 @@
 #include <unordered_map>
 #include <utility>
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
+#include <glm/vector_relational.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Log.h"
@@ -309,8 +311,16 @@ void CameraControls::FadeCrowns() {
     if (CameraPivot) sights.push_back(CameraPivot->transform()->position());
     if (hasFoe) sights.push_back(foeAt);
     const glm::vec3 eye = transform()->position();
+    // Only crowns that reach into the box round the sight lines can stand on them.
+    glm::vec3 lo = eye, hi = eye;
+    for (const glm::vec3& sight : sights) {
+        lo = glm::min(lo, sight);
+        hi = glm::max(hi, sight);
+    }
     std::vector<std::size_t> hiding;   // trees, in the order first met
     for (const Crown& crown : crowns) {
+        const glm::vec3 boxLo = crown.box.min(), boxHi = crown.box.max();
+        if (glm::any(glm::lessThan(boxHi, lo)) || glm::any(glm::greaterThan(boxLo, hi))) continue;
         if (std::find(hiding.begin(), hiding.end(), crown.tree) != hiding.end()) continue;
         float at = 0.f;
         const bool isInTheWay = std::any_of(sights.begin(), sights.end(), [&](const glm::vec3& sight) {
