@@ -4,9 +4,12 @@
 #include <cmath>
 #include <cstdint>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
+#include <glm/vector_relational.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Log.h"
@@ -18,10 +21,12 @@
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/render/BaseRenderer.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
 #include "engine/scene/Layers.h"
 #include "game/core/GameManager.h"
 #include "game/enemy/BaseEnemy.h"
 #include "game/framework/InputUtils.h"
+#include "game/framework/MaterialModify.h"
 #include "game/player/PlayerCtrl.h"
 #include "game/ui/UIManager.h"
 
@@ -72,6 +77,16 @@ bool EntersBox(const glm::vec3& from, const glm::vec3& to, const eng::Bounds& bo
 
 bool IsInFight(States s) { return s == States::Chase || s == States::Atk || s == States::Hurt; }
 
+std::uint32_t WallMask() { return ~eng::Layers::GetMask("Player", "Ignore Raycast", "Enemy"); }
+// What the pivot swings round: the walls but the ground, since turning aside rarely clears a
+// slope and would only bend the creature's path on every hill.
+std::uint32_t SwingMask() { return WallMask() & ~eng::Layers::GetMask("Floor"); }
+
+// `v` turned by `degrees` about the world vertical.
+glm::vec3 TurnedAboutUp(const glm::vec3& v, float degrees) {
+    return glm::angleAxis(glm::radians(degrees), glm::vec3(0.f, 1.f, 0.f)) * v;
+}
+
 }  // namespace
 
 void CameraControls::Awake() {
@@ -102,6 +117,7 @@ void CameraControls::LateUpdate() {
     if (isRotate) {
         if (eng::Transform* parent = transform()->parent()) parent->Rotate(glm::vec3(0.f, kSlowTurnDegrees, 0.f), true);
     }
+    FadeCrowns();
 }
 
 void CameraControls::RotateCamera(int touchID) {
@@ -157,6 +173,12 @@ void CameraControls::MoveCamera() {
     }
 
     const float k = std::clamp(TargetBodyRotateLerp * eng::Time::deltaTime(), 0.f, 1.f);
+    // Out of the rim or close up against a post, the pivot swings round to the clear side, eased
+    // like the camera; the rest position below draws in only for what is left of the swing.
+    // The last degree goes at once, so the camera ends on the clear side rather than short of it.
+    if (const float swing = ClearSwing(cameraStartPos * FightPullBack()); swing != 0.f && k > 0.f) {
+        pivot->Rotate(glm::vec3(0.f, std::abs(swing) < 1.f ? swing : swing * k, 0.f), true);
+    }
     eng::Transform* self = transform();
     if (Inwall()) {
         const glm::vec3 from = pivot->position();
@@ -176,29 +198,71 @@ void CameraControls::MoveCamera() {
 }
 
 glm::vec3 CameraControls::RestPosition() {
-    glm::vec3 local = cameraStartPos * FightPullBack();
+    const glm::vec3 local = cameraStartPos * FightPullBack();
     if (!CameraPivot) return local;
     eng::Transform* pivot = CameraPivot->transform();
     const glm::vec3 from = pivot->position();
     const glm::vec3 out = pivot->TransformPoint(local) - from;
-    // The share of the way out on the ground that stays within the rim on both axes.
+    // The share of the way out on the ground that stays within the rim on the axes it holds.
     float share = 1.f;
     for (int a : {0, 2}) {
         const float end = from[a] + out[a];
-        if (std::abs(end) <= kViewRim || std::abs(out[a]) < 1e-6f) continue;
+        if (std::abs(from[a]) > kLandRim || std::abs(end) <= kViewRim || std::abs(out[a]) < 1e-6f) continue;
         const float limit = end > 0.f ? kViewRim : -kViewRim;
         share = std::min(share, std::max(0.f, (limit - from[a]) / out[a]));
     }
-    if (share >= 1.f) return local;
-    // The same distance from the pivot, higher up: the camera looks down past the creature
-    // onto the land rather than backing into the edge and the void beyond it.
-    const glm::vec3 ground(out.x * share, 0.f, out.z * share);
-    const float distance = glm::length(out);
-    const float up = std::max(out.y, std::sqrt(std::max(distance * distance - glm::dot(ground, ground), 0.f)));
-    return pivot->InverseTransformPoint(from + ground + glm::vec3(0.f, up, 0.f));
+    // Never into the creature: what is left stays out of the rim, where the wall test still
+    // keeps the camera out of the cliff.
+    return local * std::max(share, kMinFraming);
 }
 
-float CameraControls::FightPullBack() const {
+float CameraControls::ClearSwing(const glm::vec3& local) const {
+    if (!CameraPivot) return 0.f;
+    eng::Transform* pivot = CameraPivot->transform();
+    const glm::vec3 from = pivot->position();
+    const glm::vec3 out = pivot->TransformPoint(local) - from;
+    if (glm::dot(out, out) < 1e-6f) return 0.f;
+    const bool isOutOfRim = !IsWithinRim(from, from + out, 0.01f);
+    if (!isOutOfRim && FreeShare(from, from + out) >= kMinFraming) return 0.f;
+    auto isClear = [&](float degrees) {
+        const glm::vec3 end = from + TurnedAboutUp(out, degrees);
+        return IsWithinRim(from, end, 0.f) && FreeShare(from, end) >= kClearShare;
+    };
+    // The nearest clear side in steps, either way (the positive one first on a tie), then the
+    // edge of it to within a few hundredths of a degree, so the camera slides along the obstacle.
+    constexpr float kStep = 5.f;
+    const float reach = isOutOfRim ? kRimSwing : kWallSwing;
+    for (float turn = kStep; turn <= reach + 1e-3f; turn += kStep) {
+        for (float sign : {1.f, -1.f}) {
+            if (!isClear(sign * turn)) continue;
+            float blocked = sign * (turn - kStep), clear = sign * turn;
+            for (int i = 0; i < 8; ++i) {
+                const float middle = 0.5f * (blocked + clear);
+                (isClear(middle) ? clear : blocked) = middle;
+            }
+            return clear;
+        }
+    }
+    return 0.f;
+}
+
+bool CameraControls::IsWithinRim(const glm::vec3& from, const glm::vec3& end, float slack) {
+    for (int a : {0, 2}) {
+        if (std::abs(from[a]) <= kLandRim && std::abs(end[a]) > kViewRim + slack) return false;
+    }
+    return true;
+}
+
+float CameraControls::FreeShare(const glm::vec3& from, const glm::vec3& end) {
+    const float length = glm::distance(from, end);
+    if (length < 1e-4f) return 1.f;
+    eng::RaycastHit hit;
+    if (!eng::Physics::Linecast(from, end, hit, SwingMask(), eng::QueryTriggerInteraction::Ignore)) return 1.f;
+    return std::clamp(glm::distance(from, hit.point) / length, 0.f, 1.f);
+}
+
+float CameraControls::FightPullBack() {
+    hasFoe = false;
     if (!GameManager::HasInstance() || !TargetBody) return 1.f;
     GameManager* manager = GameManager::GetInstance();
     const PlayerCtrl* player = manager->playerCtrl.Get();
@@ -214,6 +278,8 @@ float CameraControls::FightPullBack() const {
         if (d < nearest) {
             nearest = d;
             radius = enemy->navAgent->radius;
+            foeAt = enemy->transform()->position() + glm::vec3(0.f, enemy->navAgent->height * 0.5f, 0.f);
+            hasFoe = true;
         }
     }
     // The rest distance was made for the creature's own size: a body twice as wide needs about
@@ -223,46 +289,99 @@ float CameraControls::FightPullBack() const {
 
 bool CameraControls::Inwall() {
     if (!CameraPivot) return false;
-    const std::uint32_t mask = ~eng::Layers::GetMask("Player", "Ignore Raycast", "Enemy");
     rest = RestPosition();
     const glm::vec3 from = CameraPivot->transform()->position();
     if (glm::length(offset) > 0.f) PredictCameraPosition = from + glm::normalize(offset) * freeDistance;
-    glm::vec3 to = WallTestEnd();
     eng::RaycastHit hit;
-    const bool isWall = eng::Physics::Linecast(from, to, hit, mask, eng::QueryTriggerInteraction::Ignore);
-    if (isWall) to = hit.point;
-    glm::vec3 crown;
-    if (HitsCrown(from, to, crown)) {
-        wallHit = crown;
-        return true;
-    }
-    if (!isWall) return false;
+    if (!eng::Physics::Linecast(from, WallTestEnd(), hit, WallMask(), eng::QueryTriggerInteraction::Ignore)) return false;
     wallHit = hit.point;
     return true;
 }
 
-bool CameraControls::HitsCrown(const glm::vec3& from, const glm::vec3& to, glm::vec3& point) {
+bool CameraControls::IsCrownFaded(const eng::BaseRenderer* crown) const {
+    return std::any_of(fadedCrowns.begin(), fadedCrowns.end(),
+                       [crown](const FadedCrown& f) { return f.renderer.Get() == crown; });
+}
+
+void CameraControls::FadeCrowns() {
     if (eng::BaseRenderer::all().size() != knownRenderers) CollectCrowns();
-    float nearest = 2.f;
-    for (const eng::Bounds& box : crownBoxes) {
-        float at = 0.f;
-        // Starting inside a crown (the creature under a low bough) is no wall: the body is there.
-        if (EntersBox(from, to, box, at) && at > 0.f && at < nearest) nearest = at;
+    // What the camera must see: the creature's feet and its upper body (the pivot), and its foe.
+    std::vector<glm::vec3> sights;
+    if (TargetBody) sights.push_back(TargetBody->transform()->position() + glm::vec3(0.f, 0.3f, 0.f));
+    if (CameraPivot) sights.push_back(CameraPivot->transform()->position());
+    if (hasFoe) sights.push_back(foeAt);
+    const glm::vec3 eye = transform()->position();
+    // Only crowns that reach into the box round the sight lines can stand on them.
+    glm::vec3 lo = eye, hi = eye;
+    for (const glm::vec3& sight : sights) {
+        lo = glm::min(lo, sight);
+        hi = glm::max(hi, sight);
     }
-    if (nearest > 1.f) return false;
-    point = from + (to - from) * nearest;
-    return true;
+    std::vector<std::size_t> hiding;   // trees, in the order first met
+    for (const Crown& crown : crowns) {
+        const glm::vec3 boxLo = crown.box.min(), boxHi = crown.box.max();
+        if (glm::any(glm::lessThan(boxHi, lo)) || glm::any(glm::greaterThan(boxLo, hi))) continue;
+        if (std::find(hiding.begin(), hiding.end(), crown.tree) != hiding.end()) continue;
+        float at = 0.f;
+        const bool isInTheWay = std::any_of(sights.begin(), sights.end(), [&](const glm::vec3& sight) {
+            return EntersBox(eye, sight, crown.box, at);
+        });
+        if (isInTheWay) hiding.push_back(crown.tree);
+    }
+    for (const Crown& crown : crowns) {
+        if (!crown.renderer || std::find(hiding.begin(), hiding.end(), crown.tree) == hiding.end()) continue;
+        if (IsCrownFaded(crown.renderer.Get())) continue;
+        eng::Material& material = *crown.renderer->material();
+        FadedCrown faded;
+        faded.renderer = crown.renderer;
+        faded.oriAlpha = material.color().a;
+        faded.alpha = faded.oriAlpha;
+        faded.oriMode = material.GetInt("_Mode");
+        MaterialModify::SetMaterialRenderingMode(material, MaterialModify::RenderingMode::Fade);
+        fadedCrowns.push_back(faded);
+    }
+
+    const float stepShare = eng::Time::deltaTime() / kCrownFadeTime;
+    for (auto it = fadedCrowns.begin(); it != fadedCrowns.end();) {
+        eng::BaseRenderer* renderer = it->renderer.Get();
+        if (!renderer) {
+            it = fadedCrowns.erase(it);
+            continue;
+        }
+        const auto self = std::find_if(crowns.begin(), crowns.end(),
+                                       [renderer](const Crown& c) { return c.renderer.Get() == renderer; });
+        const bool isHiding =
+            self != crowns.end() && std::find(hiding.begin(), hiding.end(), self->tree) != hiding.end();
+        const float goal = isHiding ? std::min(kCrownAlpha, it->oriAlpha) : it->oriAlpha;
+        const float step = stepShare * std::max(it->oriAlpha - kCrownAlpha, 0.f);
+        it->alpha = it->alpha < goal ? std::min(goal, it->alpha + step) : std::max(goal, it->alpha - step);
+        eng::Material& material = *renderer->material();
+        glm::vec4 color = material.color();
+        color.a = it->alpha;
+        material.SetColor(color);
+        if (!isHiding && it->alpha >= it->oriAlpha) {
+            // Back in full: drawn as it was, among the opaque scenery.
+            MaterialModify::SetMaterialRenderingMode(material, static_cast<MaterialModify::RenderingMode>(it->oriMode));
+            it = fadedCrowns.erase(it);
+            continue;
+        }
+        ++it;
+    }
 }
 
 void CameraControls::CollectCrowns() {
     const auto& renderers = eng::BaseRenderer::all();
     knownRenderers = renderers.size();
-    crownBoxes.clear();
+    crowns.clear();
+    std::unordered_map<const eng::Transform*, std::size_t> trees;
     const std::string_view prefix(kCrownPrefix);
     for (eng::BaseRenderer* renderer : renderers) {
         eng::GameObject* go = renderer->gameObject();
         if (!go || !go->activeInHierarchy() || go->name.compare(0, prefix.size(), prefix) != 0) continue;
-        crownBoxes.push_back(renderer->worldBounds(eng::ViewPoint{}));
+        const eng::Transform* tree = go->transform()->parent();
+        if (!tree) tree = go->transform();
+        const std::size_t index = trees.try_emplace(tree, trees.size()).first->second;
+        crowns.push_back({renderer, renderer->worldBounds(eng::ViewPoint{}), index});
     }
 }
 

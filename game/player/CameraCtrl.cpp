@@ -1,11 +1,17 @@
 #include "game/player/CameraCtrl.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RaycastHit.h"
 #include "engine/render/Camera.h"
+#include "engine/scene/Layers.h"
 #include "engine/tween/PresentationTweens.h"
 #include "engine/tween/TransformTweens.h"
 #include "game/player/PlayerCtrl.h"
@@ -37,8 +43,22 @@ void CameraCtrl::Awake() {
 void CameraCtrl::LateUpdate() {
     if (!isFollow || !playerCtrl) return;
     const glm::vec3 target = playerCtrl->transform()->position();
-    transform()->SetPosition(target + kFollowOffset * followScale);
-    transform()->LookAt(target + glm::vec3(0.f, kLookHeight * followScale, 0.f));
+    const glm::vec3 look = target + glm::vec3(0.f, kLookHeight * followScale, 0.f);
+    glm::vec3 at = target + kFollowOffset * followScale;
+    // Above the ground where it stands (a hill behind, the cliff at the rim), then short of any
+    // wall or roof between it and the creature: never inside the scenery.
+    eng::RaycastHit hit;
+    const std::uint32_t ground = eng::Layers::GetMask("Floor");
+    if (eng::Physics::Raycast(glm::vec3(at.x, at.y + kGroundProbe, at.z), glm::vec3(0.f, -1.f, 0.f), 2.f * kGroundProbe,
+                              hit, ground, eng::QueryTriggerInteraction::Ignore)) {
+        at.y = std::max(at.y, hit.point.y + kGroundClearance);
+    }
+    const std::uint32_t walls = ~eng::Layers::GetMask("Player", "Ignore Raycast", "Enemy");
+    if (eng::Physics::Linecast(look, at, hit, walls, eng::QueryTriggerInteraction::Ignore)) {
+        at = look + (hit.point - look) * kWallKeep;
+    }
+    transform()->SetPosition(at);
+    transform()->LookAt(look);
 }
 
 void CameraCtrl::StartMove() {

@@ -1,7 +1,8 @@
 #pragma once
 // A plain follow camera: it keeps a fixed offset behind and above the player, looking down at
-// it, and widens its field of view while the player moves (the leg creature's movement tells it
-// when). It can also leave the player to glide somewhere and glide back.
+// it, lifted over the ground and drawn in before a wall so it is never inside the scenery, and
+// widens its field of view while the player moves (the leg creature's movement tells it when).
+// It can also leave the player to glide somewhere and glide back.
 //
 //   mainCamera->StartMove();   // the creature sets off: the view widens
 //   mainCamera->MoveToPos(doorPos, 2.f, [] { ... });   // a look elsewhere, in real time
@@ -37,10 +38,13 @@ public:
     static constexpr float kFieldOfViewRate = 10.f;   // degrees a second of the field-of-view tweens
     static constexpr float kStopReference = 70.f;     // the field of view StopMove measures from
     static constexpr float kReturnTime = 1.f;         // seconds of real time to glide back
+    static constexpr float kGroundClearance = 1.5f;   // metres the camera keeps above the ground under it
+    static constexpr float kGroundProbe = 100.f;      // metres above the camera the ground test starts
+    static constexpr float kWallKeep = 0.8f;          // share of the way to a wall the camera comes out
 
     // ---- hooks
     void Awake() override;        // target and camera; the resting field of view
-    void LateUpdate() override;   // follow
+    void LateUpdate() override;   // follow, over the ground and short of walls
 
     // ---- operations
     void StartMove();

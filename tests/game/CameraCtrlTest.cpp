@@ -6,6 +6,8 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/scene/Layers.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "game/player/CameraCtrl.h"
@@ -72,6 +74,40 @@ TEST_F(CameraCtrlTest, FollowsThePlayerAtItsOffsetOnlyWhileFollowing) {
     playerObject->transform()->SetPosition(glm::vec3(-8.f, 0.f, 2.f));
     Frame();
     ExpectVec(ctrl->transform()->position(), at);
+}
+
+// A solid box of `size` metres centred at `at` on the named layer.
+void Block(const char* layer, glm::vec3 at, glm::vec3 size) {
+    eng::GameObject* go = eng::GameObject::Create(layer);
+    go->layer = eng::Layers::NameToLayer(layer);
+    go->transform()->SetPosition(at);
+    auto* box = go->AddComponent<eng::BoxCollider>();
+    box->size = size;
+    box->Refresh();
+}
+
+TEST_F(CameraCtrlTest, RisingGroundBehindLiftsTheCameraOverItAndAWallDrawsItIn) {
+    CameraCtrl* ctrl = MakeFollowCamera();
+    // A bank behind the player whose top is half a metre over the camera's place and whose edge
+    // lies just short of it, so the way from the lifted camera down to the player clears it.
+    const float top = CameraCtrl::kFollowOffset.y + 0.5f;
+    Block("Floor", glm::vec3(0.f, top - 5.f, CameraCtrl::kFollowOffset.z - 5.f), glm::vec3(20.f, 10.f, 11.f));
+    Frame();
+    Frame();   // the physics takes new colliders in on its step
+    const glm::vec3 at = ctrl->transform()->position();
+    EXPECT_NEAR(at.y, top + CameraCtrl::kGroundClearance, 1e-3f);
+    EXPECT_NEAR(at.z, CameraCtrl::kFollowOffset.z, 1e-4f);
+    const glm::vec3 seen(0.f, CameraCtrl::kLookHeight, 0.f);
+    ExpectVec(ctrl->transform()->forward(), glm::normalize(seen - at));
+
+    // A wall in front of the bank, its near face 1.9 m behind the player: the camera comes out
+    // to 80 % of the way to it.
+    Block("Default", glm::vec3(0.f, 3.f, -2.f), glm::vec3(20.f, 20.f, 0.2f));
+    Frame();
+    Frame();
+    EXPECT_GT(ctrl->transform()->position().z, -1.9f);
+    const float wallShare = 1.9f / -CameraCtrl::kFollowOffset.z;
+    EXPECT_NEAR(glm::distance(ctrl->transform()->position(), seen), 0.8f * wallShare * glm::distance(seen, at), 1e-3f);
 }
 
 TEST_F(CameraCtrlTest, StartMoveWidensTheViewAtTenDegreesASecondOfGameTime) {
