@@ -72,6 +72,9 @@ endfunction()
 
 find_package(Threads REQUIRED)
 
+# Every static library here ends up inside a shared one (libmain.so, libSDL2_ttf.so).
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+
 # Old CMake files among the trees (bullet3's own is never read, but SDL_ttf's FreeType's may be) ask
 # for policies CMake 4 no longer has.
 set(CMAKE_POLICY_VERSION_MINIMUM 3.5)
