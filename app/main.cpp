@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <string>
 
+// On the phone this renames main to SDL_main, the entry SDL's Java activity calls in libmain.so;
+// on the desktop it renames nothing and main stays the program's entry.
+#include <SDL_main.h>
+
 #include "engine/app/Application.h"
 #include "engine/app/Options.h"
 #include "game/core/GameAutomation.h"

@@ -4,6 +4,10 @@
 #include <deque>
 #include <mutex>
 
+#if defined(__ANDROID__)
+#include <android/log.h>
+#endif
+
 namespace eng {
 namespace {
 
@@ -40,7 +44,15 @@ void Log::Write(LogLevel level, std::string_view module, std::string_view messag
     LogState& state = State();
     std::lock_guard lock(state.mutex);
     if (state.echo) {
+#if defined(__ANDROID__)
+        // A phone app's standard error goes nowhere: its lines go to the system log (adb logcat -s tarsuvo).
+        const int priority = level == LogLevel::Error     ? ANDROID_LOG_ERROR
+                             : level == LogLevel::Warning ? ANDROID_LOG_WARN
+                                                          : ANDROID_LOG_INFO;
+        __android_log_write(priority, "tarsuvo", line.c_str());
+#else
         std::fprintf(stderr, "%s\n", line.c_str());
+#endif
     }
     state.lines.push_back(std::move(line));
     if (state.lines.size() > kMaxBufferedLines) {

@@ -441,8 +441,17 @@ TEST_F(PrefsFile, KilledWriterLeavesOneWholeVersion) {
             lastSeenWritten = std::max(lastSeenWritten, ToNumber(line.substr(8)));
             ++writesSeen;
         };
-        // Sleep rather than read meanwhile: waking on the child's lines would time the kill
-        // to just after a completed write, the one moment that proves nothing.
+        // Runs by threes wait first for none, one or two completed writes, so that runs with a
+        // write and with several are there on any machine, however slow (qemu on a busy one
+        // takes longer than the whole pause for one write). Then sleep rather than read: waking
+        // on the child's lines would time the kill to just after a completed write, the one
+        // moment that proves nothing.
+        const int writesFirst = (run / 2) % 3;
+        while (writesSeen < writesFirst) {
+            std::optional<std::string> line = child.Output().NextLine(Clock::now() + std::chrono::seconds(20));
+            ASSERT_TRUE(line) << "the helper completed no write in 20 s";
+            takeLine(*line);
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(runMs(random)));
         const int status = child.Kill();
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the helper ended on its own";

@@ -53,6 +53,17 @@ def png_size(path):
 
 # ---------------------------------------------------------------- the installed game runs
 
+def build_objcopy(build):
+    """The objcopy of the build's own toolchain: a cross build's binary is not the host's format."""
+    with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("CMAKE_OBJCOPY:FILEPATH="):
+                tool = line.strip().split("=", 1)[1]
+                if tool and not tool.endswith("-NOTFOUND"):
+                    return tool
+    return "objcopy"
+
+
 def sanitizer_build(build):
     with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as f:
         return any(line.strip() in ("TARSUVO_SANITIZE:BOOL=ON", "TARSUVO_SANITIZE:BOOL=TRUE") for line in f)
@@ -72,7 +83,7 @@ def run_test(build, source):
 
         # No folder of the source or build tree is written into the program's data.
         rodata = os.path.join(tmp, "rodata")
-        subprocess.run(["objcopy", "-O", "binary", "--only-section=.rodata", binary, rodata], check=True)
+        subprocess.run([build_objcopy(build), "-O", "binary", "--only-section=.rodata", binary, rodata], check=True)
         with open(rodata, "rb") as f:
             data = f.read()
         check(len(data) > 0, "the binary has no .rodata to look into")
