@@ -23,6 +23,7 @@
 #include "game/ui/ShopView.h"
 #include "game/ui/SingleBuffView.h"
 #include "game/ui/UpgradeView.h"
+#include "tests/fixtures/game/CaptionFit.h"
 #include "tests/fixtures/game/ScreenBox.h"
 #include "tests/game/BuffShopWorld.h"
 
@@ -92,6 +93,7 @@ protected:
                 EXPECT_LE(text->preferredWidth(), rect.width + 0.5f) << what;
             }
             EXPECT_LE(static_cast<float>(text->layout().fontSize), rect.height + 0.5f) << what;
+            EXPECT_FALSE(tarsuvo_test::BreaksAWord(*text)) << what;
         }
         Ui().HideView(name);
         RunFor(0.3);

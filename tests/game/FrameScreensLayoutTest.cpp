@@ -24,6 +24,7 @@
 #include "game/ui/BaseView.h"
 #include "game/ui/SetView.h"
 #include "tests/fixtures/screens/ScreensWorld.h"
+#include "tests/fixtures/game/CaptionFit.h"
 #include "tests/fixtures/game/ScreenBox.h"
 
 namespace {
@@ -155,6 +156,7 @@ TEST_P(FrameScreensLayoutTest, EveryCaptionFitsItsBoxEvenTheLongestOnes) {
             EXPECT_LE(text->preferredWidth(), rect.width + 0.5f) << text->gameObject()->name << ": " << text->text;
         }
         EXPECT_LE(static_cast<float>(text->layout().fontSize), rect.height + 0.5f) << text->gameObject()->name;
+        EXPECT_FALSE(tarsuvo_test::BreaksAWord(*text)) << text->gameObject()->name << ": " << text->text;
     }
 }
 

@@ -23,6 +23,7 @@
 #include "game/ui/MapCtrl.h"
 #include "game/ui/MapView.h"
 #include "game/ui/MonsterMsgCtrl.h"
+#include "tests/fixtures/game/CaptionFit.h"
 #include "tests/fixtures/hud/HudWorld.h"
 #include "tests/fixtures/game/ScreenBox.h"
 
@@ -108,6 +109,7 @@ protected:
                 EXPECT_LE(text->preferredWidth(), rect.width + 0.5f) << text->gameObject()->name << ": " << text->text;
             }
             EXPECT_LE(static_cast<float>(text->layout().fontSize), rect.height + 0.5f) << text->gameObject()->name;
+            EXPECT_FALSE(tarsuvo_test::BreaksAWord(*text)) << text->gameObject()->name << ": " << text->text;
         }
     }
 };
@@ -190,6 +192,19 @@ TEST_P(HudLayoutTest, CaptionsFitTheirBoxesEvenWithLargeNumbers) {
     RunFor(1.2);  // the health caption and the coin count have arrived
     ASSERT_EQ(hud->hpText->text, "99999/99999");
     ExpectCaptionsFit(hud->gameObject());
+}
+
+TEST_P(HudLayoutTest, EveryKindsNameAndDescriptionFitTheCreaturePanel) {
+    GameView* hud = OpenGameView([](GameView* view) { view->monsterMsgCtrl->gameObject()->SetActive(true); });
+    ASSERT_NE(hud, nullptr);
+    ASSERT_EQ(JsonConfigData::monsterData.size(), 12u);
+    for (int kind = 0; kind < static_cast<int>(JsonConfigData::monsterData.size()); ++kind) {
+        SCOPED_TRACE(kind);
+        Player().modelType = kind;
+        hud->monsterMsgCtrl->InitMsg();
+        EXPECT_EQ(hud->monsterMsgCtrl->nameText->text, MonsterName(JsonConfigData::monsterData[static_cast<std::size_t>(kind)]));
+        ExpectCaptionsFit(hud->monsterMsgCtrl->gameObject());
+    }
 }
 
 TEST_P(HudLayoutTest, TheFullMapFitsTheScreenWithItsCloseButtonBesideThePicture) {
