@@ -19,6 +19,7 @@
 #include "game/ui/MonsterMsgCtrl.h"
 #include "game/ui/PadCtrl.h"
 #include "game/ui/SetView.h"
+#include "game/ui/SingleBuffView.h"
 #include "tests/fixtures/screens/ScreensWorld.h"
 
 namespace {
@@ -78,7 +79,11 @@ class LangScreenTest : public LangViewsTest, public ::testing::WithParamInterfac
 TEST_P(LangScreenTest, EveryCaptionComesFromTheTableOfTheLanguage) {
     Lang().Set(GetParam().language);
     const std::string name = GetParam().view;
-    BaseView* view = name == PathData::View_GameView ? OpenHud() : Open<BaseView>(name);
+    BaseView* view = name == PathData::View_GameView ? OpenHud()
+                     // The single card opens on a buff, as the shop opens it.
+                     : name == PathData::View_SingleBuffView
+                         ? Open<SingleBuffView>(name, [](SingleBuffView* card) { card->ShowCard(BuffType::Ex); })
+                         : Open<BaseView>(name);
     ASSERT_NE(view, nullptr);
     if (auto* hud = dynamic_cast<GameView*>(view)) hud->monsterMsgCtrl->InitMsg();
     EXPECT_GT(ExpectCaptionsIn(view->gameObject(), GetParam().language), 0);
@@ -89,7 +94,9 @@ std::vector<Screen> Screens() {
     std::vector<Screen> out;
     for (const Language language : {Language::Chinese, Language::English}) {
         for (const char* view : {PathData::View_StartView, PathData::View_SetView, PathData::View_GameView,
-                                 PathData::View_AddView, PathData::View_RampagefView, PathData::View_MapView}) {
+                                 PathData::View_AddView, PathData::View_RampagefView, PathData::View_MapView,
+                                 PathData::View_ResultView, PathData::View_ChoseView, PathData::View_ShopView,
+                                 PathData::View_BuffView, PathData::View_UpgradeView, PathData::View_SingleBuffView}) {
             out.push_back({view, language});
         }
     }
