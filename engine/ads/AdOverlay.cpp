@@ -16,6 +16,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Captions.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -87,6 +88,13 @@ constexpr const char* kPrivacyText =
     "用来发放奖励和控制广告间隔。\n"
     "本版本不收集个人信息，以上数据都不会离开你的设备。";
 
+// A caption with "{n}" standing for a number of seconds.
+std::string WithSeconds(std::string caption, int seconds) {
+    const std::size_t at = caption.find("{n}");
+    if (at != std::string::npos) caption.replace(at, 3, std::to_string(seconds));
+    return caption;
+}
+
 // Closing early must never count as watched: a countdown is over only once its time has run.
 constexpr double kTimeEpsilon = 1e-6;
 constexpr float kNoticeFadeSeconds = 0.5f;
@@ -132,6 +140,7 @@ AdOverlay* AdOverlay::Ensure() {
 
 void AdOverlay::Build() {
     GameObject* root = gameObject();
+    wordsGeneration_ = Captions::generation();
 
     // ---- the advert: a full-screen shade that takes every touch, the panel on it
     Image* shade = Panel("adScreen", root, kFill, kShade, 0.f, true);
@@ -140,26 +149,26 @@ void AdOverlay::Build() {
 
     GameObject* tag = Panel("adTag", panel, {{0.f, 1.f}, {0.f, 1.f}, {0.f, 1.f}, {28.f, -28.f}, {96.f, 48.f}},
                             {0.f, 0.f, 0.f, 0.3f}, 12.f)->gameObject();
-    Label("adTagText", tag, kFill, "广告", 28, kWhite);
+    Word(Label("adTagText", tag, kFill, "", 28, kWhite), "ad.tag", "广告");
 
     // Artwork: a bottle with a cap, a label and a few bubbles rising from it.
     GameObject* bottle = Panel("adBottle", panel, Centred({-360.f, -30.f}, {210.f, 400.f}), kBottle, 70.f)->gameObject();
     Panel("adBottleCap", panel, Centred({-360.f, 196.f}, {110.f, 56.f}), kWhite, 18.f);
     GameObject* bottleLabel = Panel("adBottleLabel", bottle, Centred({0.f, -10.f}, {170.f, 120.f}), kWhite, 20.f)->gameObject();
-    Label("adBottleLabelText", bottleLabel, kFill, "蜜桃", 50, kDeepPeach);
+    Word(Label("adBottleLabelText", bottleLabel, kFill, "", 50, kDeepPeach), "ad.bottle", "蜜桃");
     const glm::vec3 bubbles[] = {{-470.f, 150.f, 44.f}, {-250.f, 210.f, 30.f}, {-230.f, 90.f, 52.f}, {-495.f, 40.f, 26.f}};
     for (const glm::vec3& b : bubbles) {
         Panel("adBubble", panel, Centred({b.x, b.y}, {b.z, b.z}), {1.f, 1.f, 1.f, 0.55f}, b.z * 0.5f);
     }
 
-    Label("adTitle", panel, Centred({150.f, 170.f}, {780.f, 110.f}), "清泉山 · 蜜桃气泡水", 72, kWhite,
-          TextAnchor::MiddleCenter, true);
-    Label("adText", panel, Centred({150.f, 40.f}, {760.f, 130.f}), "一口清甜，整个夏天都是好心情！\n零糖零脂，冰镇更好喝。", 40,
-          kWhite);
+    Word(Label("adTitle", panel, Centred({150.f, 170.f}, {780.f, 110.f}), "", 72, kWhite, TextAnchor::MiddleCenter, true),
+         "ad.title", "清泉山 · 蜜桃气泡水");
+    Word(Label("adText", panel, Centred({150.f, 40.f}, {760.f, 130.f}), "", 40, kWhite), "ad.text",
+         "一口清甜，整个夏天都是好心情！\n零糖零脂，冰镇更好喝。");
     GameObject* action = Panel("adAction", panel, Centred({150.f, -120.f}, {380.f, 100.f}), kWhite, 50.f)->gameObject();
-    Label("adActionText", action, kFill, "立即品尝", 44, kDeepPeach);
-    Label("adSmallPrint", panel, Centred({150.f, -250.f}, {760.f, 60.f}), "游戏内示例广告 · 虚构商品", 28,
-          {1.f, 1.f, 1.f, 0.8f});
+    Word(Label("adActionText", action, kFill, "", 44, kDeepPeach), "ad.action", "立即品尝");
+    Word(Label("adSmallPrint", panel, Centred({150.f, -250.f}, {760.f, 60.f}), "", 28, {1.f, 1.f, 1.f, 0.8f}),
+         "ad.smallPrint", "游戏内示例广告 · 虚构商品");
 
     // ---- countdown and close button, at the top right as players expect them
     GameObject* pill = Panel("adCountdown", screen_.Get(), {{1.f, 1.f}, {1.f, 1.f}, {1.f, 1.f}, {-270.f, -40.f}, {400.f, 120.f}},
@@ -168,7 +177,7 @@ void AdOverlay::Build() {
 
     Image* closeImage = Panel(kCloseButtonName, screen_.Get(), {{1.f, 1.f}, {1.f, 1.f}, {1.f, 1.f}, {-40.f, -40.f}, {200.f, 120.f}},
                               kPill, 60.f, true);
-    Label("adCloseText", closeImage->gameObject(), kFill, "关闭", 42, kWhite);
+    Word(Label("adCloseText", closeImage->gameObject(), kFill, "", 42, kWhite), "ad.close", "关闭");
     closeButton_ = closeImage->gameObject()->AddComponent<Button>();
     closeButton_->onClick.Add(Listener<>::Of(this, &AdOverlay::OnCloseClicked));
 
@@ -196,7 +205,7 @@ void AdOverlay::ShowVideo(std::function<void()> onSuccess, std::function<void()>
     onSuccess_ = std::move(onSuccess);
     onFailure_ = std::move(onFailure);
     Open(AdKind::RewardedVideo);
-    ShowNotice(kVideoStartNotice);
+    ShowNotice(Captions::Get("ad.videoStartNotice", kVideoStartNotice));
     Log::Info("Ads", Str("rewarded video started (", timings.videoSeconds, " s)"));
     if (replacedFailure) replacedFailure();
 }
@@ -260,6 +269,7 @@ void AdOverlay::ShowNotice(std::string text) {
 
 void AdOverlay::ShowPrivacy() {
     if (!privacy_) BuildPrivacy();
+    RefreshWords();
     if (!privacy_) return;
     privacy_->SetActive(true);
     Log::Info("Ads", "privacy notice shown");
@@ -271,13 +281,15 @@ void AdOverlay::BuildPrivacy() {
     // First under the canvas: an advert or a notice asked for meanwhile still shows over it.
     sheet->transform()->SetAsFirstSibling();
     GameObject* panel = Panel("adPrivacyPanel", sheet, Centred({0.f, 0.f}, {1160.f, 560.f}), kSheet, 40.f, true)->gameObject();
-    Label("adPrivacyTitle", panel, {{0.5f, 1.f}, {0.5f, 1.f}, {0.5f, 1.f}, {0.f, -40.f}, {600.f, 80.f}}, kPrivacyTitle, 56,
-          kWhite, TextAnchor::MiddleCenter, true);
-    Label("adPrivacyText", panel, Centred({0.f, 10.f}, {1000.f, 240.f}), kPrivacyText, 36, {0.9f, 0.91f, 0.94f, 1.f},
-          TextAnchor::UpperLeft);
+    Word(Label("adPrivacyTitle", panel, {{0.5f, 1.f}, {0.5f, 1.f}, {0.5f, 1.f}, {0.f, -40.f}, {600.f, 80.f}}, "", 56, kWhite,
+               TextAnchor::MiddleCenter, true),
+         "ad.privacyTitle", kPrivacyTitle);
+    Word(Label("adPrivacyText", panel, Centred({0.f, 10.f}, {1000.f, 240.f}), "", 36, {0.9f, 0.91f, 0.94f, 1.f},
+               TextAnchor::UpperLeft),
+         "ad.privacyText", kPrivacyText);
     Image* closeImage = Panel(kPrivacyCloseButtonName, panel, {{0.5f, 0.f}, {0.5f, 0.f}, {0.5f, 0.f}, {0.f, 44.f}, {280.f, 110.f}},
                               kDeepPeach, 55.f, true);
-    Label("adPrivacyCloseText", closeImage->gameObject(), kFill, "关闭", 44, kWhite);
+    Word(Label("adPrivacyCloseText", closeImage->gameObject(), kFill, "", 44, kWhite), "ad.close", "关闭");
     auto* close = closeImage->gameObject()->AddComponent<Button>();
     close->onClick.Add(Listener<>::Of(this, [this] {
         if (privacy_) privacy_->SetActive(false);
@@ -328,7 +340,21 @@ void AdOverlay::Update() {
 
 // ---- helpers
 
+void AdOverlay::Word(Text* label, const char* key, const char* fallback) {
+    label->text = Captions::Get(key, fallback);
+    words_.push_back({Ref<Text>(label), key, fallback});
+}
+
+void AdOverlay::RefreshWords() {
+    if (wordsGeneration_ == Captions::generation()) return;
+    wordsGeneration_ = Captions::generation();
+    for (const Worded& word : words_) {
+        if (word.label) word.label->text = Captions::Get(word.key, word.fallback);
+    }
+}
+
 void AdOverlay::Open(AdKind kind) {
+    RefreshWords();
     kind_ = kind;
     openedAt_ = Now();
     if (closeButton_) closeButton_->SetInteractable(kind == AdKind::RewardedVideo);
@@ -368,7 +394,7 @@ void AdOverlay::OnCloseClicked() {
     onSuccess_ = nullptr;
     onFailure_ = nullptr;
     Close();
-    ShowNotice(kClosedEarlyNotice);
+    ShowNotice(Captions::Get("ad.closedEarlyNotice", kClosedEarlyNotice));
     Log::Info("Ads", "video closed before its end: no reward");
     if (failure) failure();
 }
@@ -378,7 +404,7 @@ void AdOverlay::FinishVideo() {
     onSuccess_ = nullptr;
     onFailure_ = nullptr;
     Close();
-    ShowNotice(kRewardNotice);
+    ShowNotice(Captions::Get("ad.rewardNotice", kRewardNotice));
     Log::Info("Ads", "video watched to the end: reward granted");
     if (success) success();
 }
@@ -387,11 +413,12 @@ void AdOverlay::RefreshCountdown(float secondsLeft) {
     const int whole = static_cast<int>(std::ceil(secondsLeft));
     if (kind_ == AdKind::Interstitial && whole <= 0) {
         if (closeButton_ && !closeButton_->interactable) closeButton_->SetInteractable(true);
-        if (countdownText_) countdownText_->text = "可以关闭了";
+        if (countdownText_) countdownText_->text = Captions::Get("ad.canClose", "可以关闭了");
         return;
     }
     if (!countdownText_) return;
-    countdownText_->text = kind_ == AdKind::RewardedVideo ? Str(whole, " 秒后获得奖励") : Str(whole, " 秒后可关闭");
+    countdownText_->text = kind_ == AdKind::RewardedVideo ? WithSeconds(Captions::Get("ad.rewardIn", "{n} 秒后获得奖励"), whole)
+                                                          : WithSeconds(Captions::Get("ad.closeIn", "{n} 秒后可关闭"), whole);
 }
 
 double AdOverlay::Now() const {

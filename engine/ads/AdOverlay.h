@@ -23,8 +23,10 @@
 //
 // A video still running when the world goes ends with neither of its actions.
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/ads/AdService.h"
 #include "engine/core/Component.h"
@@ -105,6 +107,9 @@ private:
     double Now() const;
     float Duration() const;
     float SecondsLeft() const;
+    // Sets a fixed caption from its key and keeps it to be re-read when the words change.
+    void Word(Text* label, const char* key, const char* fallback);
+    void RefreshWords();
 
     Ref<GameObject> screen_;
     Ref<Text> countdownText_;
@@ -124,6 +129,14 @@ private:
     long pressesWhenAsked_ = 0;           // EventSystem::pressCount() then
     double lastInterstitialAt_ = 0;
     double noticeShownAt_ = 0;
+
+    struct Worded {
+        Ref<Text> label;
+        const char* key;
+        const char* fallback;
+    };
+    std::vector<Worded> words_;
+    std::uint64_t wordsGeneration_ = 0;   // Captions::generation() when words_ were last read
 };
 
 }  // namespace eng

@@ -12,6 +12,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Captions.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
@@ -61,7 +62,7 @@ GameObject* FailureScreen::Build(const std::string& message) {
     auto* shade = Child("failShade", root, {0.f, 0.f}, {1.f, 1.f}, {0.f, 0.f}, {0.f, 0.f})->AddComponent<Image>();
     shade->color = {0.06f, 0.06f, 0.08f, 1.f};
     CentredText(kMessageName, root, {0.f, 60.f}, {1500.f, 360.f}, message, 52, {1.f, 1.f, 1.f, 1.f});
-    CentredText(kHintName, root, {0.f, -220.f}, {1500.f, 80.f}, kHint, 36, {0.68f, 0.7f, 0.76f, 1.f});
+    CentredText(kHintName, root, {0.f, -220.f}, {1500.f, 80.f}, Captions::Get("failure.hint", kHint), 36, {0.68f, 0.7f, 0.76f, 1.f});
     canvas->Refresh();
     return root;
 }

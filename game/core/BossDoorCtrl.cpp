@@ -7,6 +7,7 @@
 #include "engine/navigation/NavMeshObstacle.h"
 #include "engine/physics/Collider.h"
 #include "game/core/GameManager.h"
+#include "game/core/LangManager.h"
 #include "game/core/PathData.h"
 #include "game/framework/CommonManager.h"
 #include "game/framework/SoundManager.h"
@@ -18,7 +19,6 @@ ENG_REGISTER_COMPONENT(BossDoorCtrl).Field("doors", &BossDoorCtrl::doors);
 namespace {
 
 constexpr const char* kLogModule = "BossDoorCtrl";
-constexpr const char* kBossBeatenToast = "已击败区域BOSS";
 
 const PlayerCtrl* Player() {
     return GameManager::HasInstance() ? GameManager::GetInstance()->playerCtrl.Get() : nullptr;
@@ -75,7 +75,7 @@ void BossDoorCtrl::SetDoors(float height, bool isBlocking) {
 // the boss's defeat
 
 void BossDoorCtrl::OpenDoor() {
-    UIManager::GetInstance().ShowToast(kBossBeatenToast);
+    UIManager::GetInstance().ShowToast(Tr("toast.bossBeaten"));
     // The fight is over: the way out of the arena opens.
     CloseDoor();
     CommonManager::GetInstance().StartTimer(kAlarmDelay, eng::Listener<>::Of(this, &BossDoorCtrl::LoopOpen));

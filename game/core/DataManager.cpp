@@ -47,6 +47,7 @@ std::string Joined(const std::vector<std::string>& parts) {
 void DataManager::Init() {
     LoadRecord();
     ApplyFrameRate();
+    ApplyLanguage();
 }
 
 void DataManager::LoadRecord() {
@@ -111,6 +112,8 @@ void DataManager::StartFreshRecord() {
     unlock.clear();
     unlock.push_back(true);  // the first kind is always open
     for (int i = 1; i < KindCount(); ++i) unlock.push_back(false);
+    // A first start speaks the system's language (or the pinned one, which stands in for it).
+    gameData.language = std::string(LangManager::Code(LangManager::Pinned().value_or(LangManager::LocaleLanguage())));
     // The marker goes with the record in the same write: a record on disk without it would
     // read as another version's at the next start.
     eng::Prefs::SetString(gameVer, gameVer);
@@ -147,6 +150,11 @@ std::vector<std::string> DataManager::RepairRecord() {
     if (gameData.frameRate != GameData::kLowFrameRate && gameData.frameRate != GameData::kHighFrameRate) {
         repairs.push_back(eng::Str("frameRate ", gameData.frameRate, " -> ", GameData::kHighFrameRate));
         gameData.frameRate = GameData::kHighFrameRate;
+    }
+
+    if (!LangManager::FromCode(gameData.language)) {
+        repairs.push_back(eng::Str("language \"", gameData.language, "\" -> ", LangManager::Code(LangManager::kDefault)));
+        gameData.language = std::string(LangManager::Code(LangManager::kDefault));
     }
 
     return repairs;
@@ -230,6 +238,17 @@ void DataManager::SetFrameRate(int fps) {
 }
 
 void DataManager::ApplyFrameRate() const { eng::Application::SetFrameRate(gameData.frameRate); }
+
+void DataManager::SetLanguage(Language language) {
+    gameData.language = std::string(LangManager::Code(language));
+    SaveGameData();
+    LangManager::GetInstance().Set(language);
+}
+
+void DataManager::ApplyLanguage() const {
+    const Language saved = LangManager::FromCode(gameData.language).value_or(LangManager::kDefault);
+    LangManager::GetInstance().Set(LangManager::Pinned().value_or(saved));
+}
 
 void DataManager::UpdateHP(int value) {
     auto& p = gameData.playerData;

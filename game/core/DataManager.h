@@ -11,6 +11,7 @@
 #include "game/core/GameData.h"
 #include "game/core/GameEnums.h"
 #include "game/core/JsonManager.h"
+#include "game/core/LangManager.h"
 #include "game/framework/BaseManager.h"
 
 class DataManager : public BaseManager<DataManager> {
@@ -24,8 +25,9 @@ public:
     // Loads the stored record; with no record and no marker (a first start) it starts a fresh
     // one. A stored record that cannot be read, whose values are out of range, or that carries
     // another version's marker (or none) is kept aside under a new kCorruptKeyPrefix key, with
-    // one log line; what can be read is repaired and kept, the rest starts fresh. Then the
-    // saved frame rate goes to the app.
+    // one log line; what can be read is repaired and kept, the rest starts fresh. A fresh
+    // record takes the system locale's language. Then the saved frame rate goes to the app and
+    // the saved language to the captions.
     void Init();
 
     void SaveGameData();
@@ -56,6 +58,11 @@ public:
     void SetFrameRate(int fps);
     // Hands the saved frame rate to the app (Init does it once the record is loaded).
     void ApplyFrameRate() const;
+    // The settings' language, saved and shown at once on every caption.
+    void SetLanguage(Language language);
+    // Shows the captions in the saved language, or in TARSUVO_LANG's when that pins the run
+    // (Init does it once the record is loaded).
+    void ApplyLanguage() const;
 
     // ---- survival values (clamped, announced on "Event_UpdateStatesValue", saved)
     void UpdateHP(int value);        // 0..maxHP

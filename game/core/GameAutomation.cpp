@@ -14,7 +14,9 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/Scenes.h"
 #include "game/core/GameEnumNames.h"
+#include "game/core/DataManager.h"
 #include "game/core/GameManager.h"
+#include "game/core/LangManager.h"
 #include "game/core/PathData.h"
 #include "game/ui/UIManager.h"
 
@@ -106,6 +108,22 @@ void GameAutomation::Register() {
         const GameManager* manager = GameManager::GetInstance();
         answer["gameState"] = GameStateName(manager->gameState);
         answer["preState"] = GameStateName(manager->preState);
+    });
+
+    // The captions' language: "value" switches it as the settings do (saved with the game once
+    // the game has booted; before that for this run only).
+    eng::Automation::Register("lang", [](const json& command) {
+        const eng::CommandArgs args(command, {"value"});
+        LangManager& lang = LangManager::GetInstance();
+        if (args.Has("value")) {
+            const Language language = *LangManager::FromCode(args.OneOf("value", {"zh", "en"}));
+            if (GameManager::HasInstance() && !GameManager::GetInstance()->hasFailedBoot) {
+                DataManager::GetInstance().SetLanguage(language);
+            } else {
+                lang.Set(language);
+            }
+        }
+        return json{{"language", LangManager::Code(lang.Current())}};
     });
 
     eng::Automation::Register("save", [](const json& command) {

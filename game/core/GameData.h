@@ -3,6 +3,7 @@
 // this order under "Json_GameData"; a member added later goes at the end, and a record
 // written before it existed loads with the member's default.
 
+#include <string>
 #include <string_view>
 
 #include "game/core/JsonManager.h"
@@ -17,6 +18,9 @@ struct GameData {
     int bossCount = 0;  // boss areas defeated in this run
     bool isFirst = true;  // no game started yet
     int frameRate = kHighFrameRate;  // frames per second the game runs at: kLowFrameRate or kHighFrameRate
+    // The captions' language, "zh" or "en". A record from before the choice reads as Chinese,
+    // the language it was played in; a first start takes the system locale's.
+    std::string language = "zh";
 
     static constexpr int kLowFrameRate = 30;
     static constexpr int kHighFrameRate = 60;
@@ -34,6 +38,8 @@ inline void ReadJson(const nlohmann::json& j, GameData& g, std::string_view wher
     JsonManager::ReadMember(j, where, "isFirst", g.isFirst, problems);
     // Any whole rate reads; DataManager settles one that is neither choice on the default.
     JsonManager::ReadMember(j, where, "frameRate", g.frameRate, problems, {1, 1000});
+    // Any string reads; DataManager settles one that names no language on Chinese.
+    JsonManager::ReadMember(j, where, "language", g.language, problems);
 }
 
 inline void WriteJson(nlohmann::ordered_json& j, const GameData& g) {
@@ -47,4 +53,5 @@ inline void WriteJson(nlohmann::ordered_json& j, const GameData& g) {
     j["bossCount"] = g.bossCount;
     j["isFirst"] = g.isFirst;
     j["frameRate"] = g.frameRate;
+    j["language"] = g.language;
 }

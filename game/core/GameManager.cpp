@@ -17,6 +17,7 @@
 #include "game/core/ConfigError.h"
 #include "game/core/DataManager.h"
 #include "game/core/JsonConfigData.h"
+#include "game/core/LangManager.h"
 #include "game/core/PathData.h"
 #include "game/framework/CommonManager.h"
 #include "game/framework/EventManager.h"
@@ -39,7 +40,8 @@ void GameManager::Awake() {
         JsonConfigData::InitJsonData();
     } catch (const ConfigError& e) {
         hasFailedBoot = true;
-        bootError = std::string("游戏配置无法读取，无法开始游戏。") + e.what();
+        bootError = LangManager::Fill(LangManager::GetInstance().TextOr("failure.config", "游戏配置无法读取，无法开始游戏。{reason}"),
+                                      {{"reason", e.what()}});
         eng::Application::Fail(bootError);
         return;
     }

@@ -14,6 +14,7 @@
 #include "engine/tween/TransformTweens.h"
 #include "game/core/DataManager.h"
 #include "game/core/GameManager.h"
+#include "game/core/LangManager.h"
 #include "game/core/PathData.h"
 #include "game/enemy/BaseEnemy.h"
 #include "game/enemy/Dissolve.h"
@@ -64,13 +65,13 @@ void PlayerCtrl::Eat() {
         SwitchState(States::Eat);
         TurnTowards(transform(), body->transform()->position());
         eatProgress = UIManager::GetInstance().ShowProgress(
-            kDevourTime, [self] { if (self) self->DevourComplete(); }, "吞噬中。。。");
+            kDevourTime, [self] { if (self) self->DevourComplete(); }, Tr("progress.devour"));
     } else if (currentProp) {
         SwitchState(States::Eat);
         TurnTowards(transform(), currentProp->transform()->position());
         eatProgress = UIManager::GetInstance().ShowProgress(
             static_cast<float>(currentProp->propData.waitTime), [self] { if (self) self->EatPropComplete(); },
-            "食用中。。。");
+            Tr("progress.eat"));
     }
 }
 

@@ -17,6 +17,7 @@
 #include "game/core/DataManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/JsonConfigData.h"
+#include "game/core/LangManager.h"
 #include "game/core/PathData.h"
 #include "game/enemy/BaseEnemy.h"
 #include "game/framework/CommonManager.h"
@@ -158,7 +159,7 @@ void TriggerArea::OpenBox(eng::GameObject* box) {
             if (boxRef) boxRef->SetActive(false);   // for good: nothing shows it again
             const int n = BoxCoinCount(DataManager::GetInstance().gameData.playerData.Level);
             DataManager::GetInstance().UpdateCoins(n);
-            UIManager::GetInstance().ShowToast("获得基因X" + std::to_string(n));
+            UIManager::GetInstance().ShowToast(TrFormat("toast.genes", {{"n", std::to_string(n)}}));
         });
     });
 }
@@ -205,7 +206,7 @@ void TriggerArea::BoostAtk(PlayerCtrl& player) {
     const int a = FloorTenths(player.atkValue, 3);
     player.atkValue += a;
     player.atkBoost += a;
-    UIManager::GetInstance().ShowToast("12秒内攻击力增加");
+    UIManager::GetInstance().ShowToast(Tr("toast.atkUp"));
     // Each boost takes back its own amount, unless the kind's values were rebuilt meanwhile
     // (an evolution, a new start): the boost went with the values it was added to.
     const std::uint64_t session = player.statsSession;
@@ -226,7 +227,7 @@ void TriggerArea::BoostDefense(PlayerCtrl& player) {
     const auto a = static_cast<float>(FloorTenths(player.defense, 3));
     player.defense += a;
     player.defenseBoost += a;
-    UIManager::GetInstance().ShowToast("12秒内防御力增加");
+    UIManager::GetInstance().ShowToast(Tr("toast.defenseUp"));
     const std::uint64_t session = player.statsSession;
     eng::Ref<PlayerCtrl> ref = &player;
     CommonManager::GetInstance().StartTimer(kBoostTime, eng::Listener<>::Of(&player, [ref, session, a] {
@@ -247,7 +248,7 @@ void TriggerArea::HealFromPickUp(PlayerCtrl& player) {
     // A share of the kind's table health, not of the boosted maximum.
     const int h = FloorTenths(row->hp, 3);
     player.SetHP(h, true);
-    UIManager::GetInstance().ShowToast("血量 +" + std::to_string(h));
+    UIManager::GetInstance().ShowToast(TrFormat("toast.hp", {{"n", std::to_string(h)}}));
 }
 
 void TriggerArea::ExpFromPickUp(PlayerCtrl& player) {
@@ -257,7 +258,7 @@ void TriggerArea::ExpFromPickUp(PlayerCtrl& player) {
     // Half a level step of the current kind.
     const int x = FloorTenths(row->ex, 5);
     player.UpdateExp(x);
-    UIManager::GetInstance().ShowToast("经验 +" + std::to_string(x));
+    UIManager::GetInstance().ShowToast(TrFormat("toast.exp", {{"n", std::to_string(x)}}));
 }
 
 // ---- helpers

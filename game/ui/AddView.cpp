@@ -8,6 +8,7 @@
 #include "game/ads/ADTransferManager.h"
 #include "game/core/DataManager.h"
 #include "game/core/GameManager.h"
+#include "game/core/LangManager.h"
 #include "game/ui/GameView.h"
 #include "game/ui/UIManager.h"
 
@@ -45,7 +46,7 @@ void AddView::GetReward() {
     // Paid once: a video that ends after the offer was closed pays nothing.
     if (!ui.IsViewOpenOrLoading(gameObject()->name)) return;
     DataManager::GetInstance().UpdateCoins(addCount);
-    ui.ShowToast("获得基因X" + std::to_string(addCount));
+    ui.ShowToast(TrFormat("toast.genes", {{"n", std::to_string(addCount)}}));
     ui.HideView(gameObject()->name);
 }
 

@@ -8,13 +8,23 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Toggle.h"
 #include "game/core/GameManager.h"
+#include "game/core/LangManager.h"
 #include "game/core/PathData.h"
+#include "game/framework/EventManager.h"
 #include "game/framework/SoundManager.h"
 #include "game/ui/UIManager.h"
 
 void BaseView::Awake() {
     FindChildrenControl<eng::Button>();
     FindChildrenControl<eng::Toggle>();
+    EventManager::GetInstance().AddEventListener(LangManager::kLanguageChangedEvent,
+                                                 eng::Listener<>::Of(this, &BaseView::LanguageChanged));
+}
+
+void BaseView::OnDestroy() {
+    if (!EventManager::HasInstance()) return;
+    EventManager::GetInstance().RemoveEventListener(LangManager::kLanguageChangedEvent,
+                                                    eng::Listener<>::Of(this, &BaseView::LanguageChanged));
 }
 
 template <typename T>

@@ -31,6 +31,7 @@ public:
     std::map<std::string, std::vector<eng::Ref<eng::Component>>> controlDic;
 
     void Awake() override;
+    void OnDestroy() override;   // a view that overrides it calls this one too
 
     virtual void OnShow() {}
     // Returns the game to the state it had before the view paused it.
@@ -38,6 +39,9 @@ public:
     // Plays "Click"; views call this first, then dispatch on the button's name.
     virtual void OnClick(eng::GameObject* btn);
     virtual void OnValueChanged(const std::string& toggleName, bool value);
+    // The captions' language changed while the view is open: the texts the view writes itself
+    // are written again (those of the template follow by themselves, through CaptionKey).
+    virtual void OnLanguageChanged() {}
 
     // The opening: the background fades in to 0.3 while the dialog's scale shakes for 1 s;
     // touches are blocked until the shake ends.
@@ -63,6 +67,7 @@ protected:
     void FindChildrenControl();
 
 private:
+    void LanguageChanged() { OnLanguageChanged(); }
     void Wire(eng::Button* button);
     void Wire(eng::Toggle* toggle);
 };

@@ -9,7 +9,9 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/core/LangManager.h"
 #include "game/core/PathData.h"
+#include "game/framework/EventManager.h"
 #include "game/framework/ResManager.h"
 
 ENG_REGISTER_COMPONENT(BuffCardCtrl)
@@ -21,12 +23,12 @@ namespace {
 
 // In BuffType order.
 constexpr std::array<BuffCardCtrl::Face, kEnumCount<BuffType>> kFaces{{
-    {PathData::Img_HP, "生命值", "永久增加生命值20点"},
-    {PathData::Img_ATK, "攻击力", "永久增加攻击力5点"},
-    {PathData::Img_Speed, "移动速度", "永久增加10%移动速度"},
-    {PathData::Img_Defense, "防御力", "永久增加防御力5点"},
-    {PathData::Img_HPRecovery, "每秒回血", "永久增加每秒血量恢复1点/s"},
-    {PathData::Img_EX, "进化速度", "永久增加10%获取经验值的速度"},
+    {PathData::Img_HP, "card.hp.name", "card.hp.msg"},
+    {PathData::Img_ATK, "card.atk.name", "card.atk.msg"},
+    {PathData::Img_Speed, "card.speed.name", "card.speed.msg"},
+    {PathData::Img_Defense, "card.defense.name", "card.defense.msg"},
+    {PathData::Img_HPRecovery, "card.hpRecovery.name", "card.hpRecovery.msg"},
+    {PathData::Img_EX, "card.ex.name", "card.ex.msg"},
 }};
 
 template <typename T>
@@ -53,10 +55,29 @@ void BuffCardCtrl::Awake() {
     }
 }
 
+void BuffCardCtrl::OnEnable() {
+    EventManager::GetInstance().AddEventListener(LangManager::kLanguageChangedEvent,
+                                                 eng::Listener<>::Of(this, &BuffCardCtrl::ShowTexts));
+    ShowTexts();
+}
+
+void BuffCardCtrl::OnDisable() {
+    if (!EventManager::HasInstance()) return;
+    EventManager::GetInstance().RemoveEventListener(LangManager::kLanguageChangedEvent,
+                                                    eng::Listener<>::Of(this, &BuffCardCtrl::ShowTexts));
+}
+
 void BuffCardCtrl::InitCard(BuffType type) {
     const Face* face = FaceOf(type);
     if (!face) return;
+    shown_ = type;
     if (icon) icon->SetSprite(ResManager::GetInstance().Load<eng::Sprite>(face->iconPath));
-    if (cardName) cardName->SetText(face->name);
-    if (msg) msg->SetText(face->msg);
+    ShowTexts();
+}
+
+void BuffCardCtrl::ShowTexts() {
+    const Face* face = shown_ ? FaceOf(*shown_) : nullptr;
+    if (!face) return;
+    if (cardName) cardName->SetText(Tr(face->nameKey));
+    if (msg) msg->SetText(Tr(face->msgKey));
 }

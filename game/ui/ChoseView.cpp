@@ -24,6 +24,7 @@
 #include "game/core/GameCtrl.h"
 #include "game/core/GameManager.h"
 #include "game/core/JsonConfigData.h"
+#include "game/core/LangManager.h"
 #include "game/core/PathData.h"
 #include "game/enemy/AnimEvent.h"
 #include "game/enemy/Monster.h"
@@ -51,7 +52,6 @@ namespace {
 constexpr const char* kLog = "ChoseView";
 constexpr const char* kPreviewCamera = "monsterCamera";
 constexpr const char* kModelPrefix = "Prefabs/Monster/";
-constexpr const char* kNoGenes = "基因不足，无法购买";
 
 PlayerData& SavedPlayer() { return DataManager::GetInstance().gameData.playerData; }
 
@@ -100,6 +100,13 @@ void DestroyChildren(const eng::Transform* parent) {
 void ChoseView::OnEnable() { ADTransferManager::GetInstance().ShowInterstitial(); }
 
 void ChoseView::OnShow() { InitView(); }
+
+void ChoseView::OnLanguageChanged() {
+    const int n = KindCount();
+    if (selectIndex >= 0 && selectIndex < n) {
+        SetText(monsterName, MonsterName(JsonConfigData::monsterData[static_cast<std::size_t>(selectIndex)]));
+    }
+}
 
 void ChoseView::InitView() {
     choseCamera = eng::GameObject::Find(kPreviewCamera);
@@ -179,7 +186,7 @@ void ChoseView::UpdateList() {
     SetText(atkValue, std::to_string(row.atkValue));
     SetText(speedValue, GeneralDecimal(row.walkSpeed));
     SetText(hpValue, std::to_string(row.hp));
-    SetText(monsterName, row.chineseName);
+    SetText(monsterName, MonsterName(row));
 
     LoadModel();
 
@@ -315,7 +322,7 @@ void ChoseView::BuyMonster() {
         UpdateList();
         return;
     }
-    UIManager::GetInstance().ShowToast(kNoGenes);
+    UIManager::GetInstance().ShowToast(Tr("toast.noGenes"));
     // The offer comes even when the player has left the screen in the meantime.
     CommonManager::GetInstance().StartTimer(kAddViewDelay, eng::Listener<>::Of(&UIManager::GetInstance(), [] {
         UIManager::GetInstance().ShowView<BaseView>(PathData::View_AddView);

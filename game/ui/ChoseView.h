@@ -51,6 +51,7 @@ public:
 
     // ---- hooks
     void OnEnable() override;   // an interstitial each time the screen comes up
+    void OnLanguageChanged() override;
 
     // ---- the view
     void OnShow() override;

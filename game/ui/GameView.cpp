@@ -20,6 +20,7 @@
 #include "game/core/DataManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/JsonConfigData.h"
+#include "game/core/LangManager.h"
 #include "game/core/PathData.h"
 #include "game/framework/EventManager.h"
 #include "game/framework/MonoManager.h"
@@ -80,6 +81,7 @@ void GameView::OnEnable() {
 }
 
 void GameView::OnDestroy() {
+    BaseView::OnDestroy();
     if (!hasSetUp) return;
     if (MonoManager::HasInstance()) {
         MonoManager::GetInstance().RemoveUpdateListener(eng::Listener<>::Of(this, &GameView::KeyboardShortcuts));
@@ -228,7 +230,7 @@ void GameView::UpdateLiveButtons() {
     PlayerCtrl* player = GameManager::GetInstance()->playerCtrl.Get();
     if (rampageTime) {
         const float left = player ? player->rampageLeft : 0.f;
-        const std::string caption = left > 0.f ? std::to_string(static_cast<int>(std::ceil(left))) + "秒" : "";
+        const std::string caption = left > 0.f ? TrFormat("gameView.seconds", {{"n", std::to_string(static_cast<int>(std::ceil(left)))}}) : "";
         if (rampageTime->text != caption) rampageTime->SetText(caption);
     }
     if (handBtn) {
@@ -281,7 +283,7 @@ void GameView::VideoCoinReward(const eng::Transform* target) {
     const glm::vec2 to = target ? glm::vec2(target->position()) : from;
     UIManager::GetInstance().ShowMoveProp(from, to, PathData::Img_DNA, kVideoCoinIcons, [n] {
         DataManager::GetInstance().UpdateCoins(n);
-        UIManager::GetInstance().ShowToast("获得基因X" + std::to_string(n));
+        UIManager::GetInstance().ShowToast(TrFormat("toast.genes", {{"n", std::to_string(n)}}));
     });
 }
 

@@ -10,6 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/core/LangManager.h"
 #include "game/core/PathData.h"
 #include "game/framework/CommonManager.h"
 #include "game/framework/EventManager.h"
@@ -40,6 +41,7 @@ void LoadView::Awake() {
 }
 
 void LoadView::OnDestroy() {
+    BaseView::OnDestroy();
     if (EventManager::HasInstance()) {
         EventManager::GetInstance().RemoveEventListener<float>(PathData::Event_LoadScene, ProgressListener(this));
     }
@@ -63,7 +65,8 @@ void LoadView::StartLoad() {
 }
 
 void LoadView::LoadFailed(const std::string& reason) {
-    eng::Application::Fail(eng::Str(kSceneFailure, reason));
+    eng::Application::Fail(LangManager::Fill(
+        LangManager::GetInstance().TextOr("failure.scene", "游戏场景无法读取，无法开始游戏。{reason}"), {{"reason", reason}}));
 }
 
 void LoadView::LoadOver() { StartRoutine(ShowStartViewOnceSwitched()); }

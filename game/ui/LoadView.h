@@ -24,8 +24,6 @@ public:
     eng::Ref<eng::Text> valueText;  // the percentage
 
     static constexpr float kLoadDelay = 0.1f;  // real seconds from creation to the load
-    // The first line of the failure screen when the game scene cannot be read; the reason follows.
-    static constexpr const char* kSceneFailure = "游戏场景无法读取，无法开始游戏。";
 
     void Awake() override;
     void OnDestroy() override;

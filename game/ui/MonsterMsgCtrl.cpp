@@ -6,11 +6,33 @@
 #include "engine/ui/Text.h"
 #include "game/core/DataManager.h"
 #include "game/core/JsonConfigData.h"
+#include "game/core/LangManager.h"
+#include "game/framework/EventManager.h"
 
 ENG_REGISTER_COMPONENT(MonsterMsgCtrl)
     .Field("nameText", &MonsterMsgCtrl::nameText)
     .Field("msgText", &MonsterMsgCtrl::msgText)
     .Field("lvs", &MonsterMsgCtrl::lvs);
+
+void MonsterMsgCtrl::OnEnable() {
+    EventManager::GetInstance().AddEventListener(LangManager::kLanguageChangedEvent,
+                                                 eng::Listener<>::Of(this, &MonsterMsgCtrl::ShowTexts));
+}
+
+void MonsterMsgCtrl::OnDisable() {
+    if (!EventManager::HasInstance()) return;
+    EventManager::GetInstance().RemoveEventListener(LangManager::kLanguageChangedEvent,
+                                                    eng::Listener<>::Of(this, &MonsterMsgCtrl::ShowTexts));
+}
+
+void MonsterMsgCtrl::ShowTexts() {
+    const auto& rows = JsonConfigData::monsterData;
+    const int kind = DataManager::GetInstance().gameData.playerData.modelType;
+    if (kind < 0 || kind >= static_cast<int>(rows.size())) return;
+    const MonsterData& row = rows[static_cast<std::size_t>(kind)];
+    if (nameText) nameText->SetText(MonsterName(row));
+    if (msgText) msgText->SetText(MonsterMsg(row));
+}
 
 void MonsterMsgCtrl::InitMsg() {
     gameObject()->SetActive(true);
@@ -22,8 +44,7 @@ void MonsterMsgCtrl::InitMsg() {
         return;
     }
     const MonsterData& row = rows[static_cast<std::size_t>(kind)];
-    if (nameText) nameText->SetText(row.chineseName);
-    if (msgText) msgText->SetText(row.msg);
+    ShowTexts();
     if (!lvs) return;
     eng::Transform* stars = lvs->transform();
     for (int i = 0; i < stars->childCount(); ++i) stars->GetChild(i)->gameObject()->SetActive(i < row.upLevel);

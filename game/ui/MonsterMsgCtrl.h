@@ -19,6 +19,12 @@ public:
     eng::Ref<eng::GameObject> lvs;   // one child a star, in order
 
     // Shows the panel filled from the monster table row of the saved kind.
+    void OnEnable() override;   // the texts follow a change of language while shown
+    void OnDisable() override;
+
     void InitMsg();
     void HideMsg();
+
+private:
+    void ShowTexts();
 };

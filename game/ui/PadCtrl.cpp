@@ -14,6 +14,7 @@
 #include "engine/ui/FocusRing.h"
 #include "engine/ui/VirtualJoystick.h"
 #include "game/core/GameManager.h"
+#include "game/core/LangManager.h"
 #include "game/core/PathData.h"
 #include "game/player/CameraControls.h"
 #include "game/player/PlayerCtrl.h"
@@ -35,9 +36,11 @@ eng::Button* ButtonOn(BaseView* view, const char* name) {
 }  // namespace
 
 std::string PadCtrl::MappingText() {
-    std::string text = "手柄\n左摇杆 移动\n右摇杆 转动视角\n";
-    for (const HudButton& b : kHudButtons) text += std::string(b.padName) + " " + b.caption + "\n";
-    text += "界面中：\n十字键 选择\nA 确定  B 返回";
+    std::string text = Tr("pad.title") + "\n" + Tr("pad.leftStick") + "\n" + Tr("pad.rightStick") + "\n";
+    for (const HudButton& b : kHudButtons) {
+        text += (b.padName ? std::string(b.padName) : Tr("pad.dpadUp")) + " " + Tr(b.captionKey) + "\n";
+    }
+    text += Tr("pad.onScreens") + "\n" + Tr("pad.dpad") + "\n" + Tr("pad.confirmBack");
     return text;
 }
 

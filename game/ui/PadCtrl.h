@@ -23,20 +23,20 @@ public:
     // A controller button and the HUD button it presses.
     struct HudButton {
         eng::PadButton pad;
-        const char* padName;      // as the settings screen shows it
+        const char* padName;      // as the settings screen shows it; nullptr: the caption "pad.dpadUp"
         const char* buttonName;   // the HUD button's object
-        const char* caption;
+        const char* captionKey;   // the HUD button's caption
     };
     static constexpr HudButton kHudButtons[] = {
-        {eng::PadButton::A, "A", "atkBtn", "攻击"},
-        {eng::PadButton::B, "B", "speedBtn", "奔跑"},
-        {eng::PadButton::X, "X", "eatBtn", "吞噬"},
-        {eng::PadButton::Y, "Y", "handBtn", "抓取"},
-        {eng::PadButton::RightShoulder, "RB", "upBtn", "进化"},
-        {eng::PadButton::LeftShoulder, "LB", "rampageBtn", "暴走"},
-        {eng::PadButton::DpadUp, "十字键上", "shopBtn", "商店"},
-        {eng::PadButton::Back, "Back", "Map", "地图"},
-        {eng::PadButton::Start, "Start", "setBtn", "设置"},
+        {eng::PadButton::A, "A", "atkBtn", "gameView.atkBtn"},
+        {eng::PadButton::B, "B", "speedBtn", "gameView.speedBtn"},
+        {eng::PadButton::X, "X", "eatBtn", "gameView.eatBtn"},
+        {eng::PadButton::Y, "Y", "handBtn", "gameView.handBtn"},
+        {eng::PadButton::RightShoulder, "RB", "upBtn", "gameView.upBtn"},
+        {eng::PadButton::LeftShoulder, "LB", "rampageBtn", "gameView.rampageBtn"},
+        {eng::PadButton::DpadUp, nullptr, "shopBtn", "gameView.shopBtn"},
+        {eng::PadButton::Back, "Back", "Map", "gameView.mapTitle"},
+        {eng::PadButton::Start, "Start", "setBtn", "gameView.setBtn"},
     };
     // What B presses on a screen, the first one it has.
     static constexpr const char* kBackButtons[] = {"closeBtn", "noBtn"};

@@ -5,6 +5,7 @@
 #include "engine/ui/Image.h"
 #include "game/ads/ADTransferManager.h"
 #include "game/core/GameManager.h"
+#include "game/core/LangManager.h"
 #include "game/player/PlayerCtrl.h"
 #include "game/ui/UIManager.h"
 
@@ -28,7 +29,7 @@ void RampagefView::OnClick(eng::GameObject* btn) {
     if (name == "getBtn") {
         const PlayerCtrl* player = GameManager::GetInstance()->playerCtrl.Get();
         if (player && player->doubleScale == kRampageScale) {
-            UIManager::GetInstance().ShowToast("当前已进入暴走状态");
+            UIManager::GetInstance().ShowToast(Tr("toast.rampaging"));
             return;
         }
         eng::Ref<RampagefView> self = this;

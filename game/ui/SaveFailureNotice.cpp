@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/prefs/Prefs.h"
+#include "game/core/LangManager.h"
 #include "game/ui/UIManager.h"
 
 ENG_REGISTER_COMPONENT(SaveFailureNotice);
@@ -12,5 +13,5 @@ void SaveFailureNotice::Update() {
     if (!UIManager::HasInstance() || !UIManager::GetInstance().canvas) return;
     if (!eng::Prefs::TakeNewWriteFailure()) return;
     eng::Log::Warning("UI", "the saved game could not be written; the player is told");
-    UIManager::GetInstance().ShowToast(kMessage);
+    UIManager::GetInstance().ShowToast(Tr("toast.saveFailed"));
 }

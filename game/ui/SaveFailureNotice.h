@@ -1,7 +1,7 @@
 #pragma once
 // Tells the player when the saved game cannot be written (a full disk, a folder gone): a toast
-// once per streak of failed writes, on the first frame that can show one. The game goes on;
-// the store keeps the changes in memory and tries again on the next save, and a write that
+// ("toast.saveFailed") once per streak of failed writes, on the first frame that can show one.
+// The game goes on; the store keeps the changes in memory and tries again on the next save, and a write that
 // works ends the streak, so a later failure is told again.
 //   SaveFailureNotice::GetInstance();   // from the boot hook: lives on its own object for good
 
@@ -11,7 +11,6 @@
 class SaveFailureNotice : public SingletonAutoMono<SaveFailureNotice> {
 public:
     static constexpr const char* kObjectName = "SaveFailureNotice";
-    static constexpr const char* kMessage = "保存失败，请检查存储空间";
 
     void Update() override;
 };

@@ -12,8 +12,10 @@
 #include "game/ads/ADTransferManager.h"
 #include "game/core/DataManager.h"
 #include "game/core/GameManager.h"
+#include "game/core/LangManager.h"
 #include "game/core/PathData.h"
 #include "game/framework/SoundManager.h"
+#include "game/ui/CaptionKey.h"
 #include "game/ui/PadCtrl.h"
 #include "game/ui/StartView.h"
 #include "game/ui/UIManager.h"
@@ -25,7 +27,9 @@ ENG_REGISTER_COMPONENT(SetView)
     .Field("soundToggle", &SetView::soundToggle)
     .Field("shakeToggle", &SetView::shakeToggle)
     .Field("fps30Toggle", &SetView::fps30Toggle)
-    .Field("fps60Toggle", &SetView::fps60Toggle);
+    .Field("fps60Toggle", &SetView::fps60Toggle)
+    .Field("langZhToggle", &SetView::langZhToggle)
+    .Field("langEnToggle", &SetView::langEnToggle);
 
 void SetView::OnEnable() { ADTransferManager::GetInstance().ShowInterstitial(); }
 
@@ -41,6 +45,9 @@ void SetView::OnShow() {
     // Their group turns the other one off.
     const eng::Ref<eng::Toggle>& rate = saved.frameRate == GameData::kLowFrameRate ? fps30Toggle : fps60Toggle;
     if (rate) rate->SetIsOn(true);
+    const eng::Ref<eng::Toggle>& language =
+        LangManager::GetInstance().Current() == Language::English ? langEnToggle : langZhToggle;
+    if (language) language->SetIsOn(true);
     // The credit starts hidden again on every opening.
     for (const char* name : {"logoBtn_2", "logoBtn_3", "logoBtn_4", "logo"}) {
         if (eng::GameObject* part = Part(name)) part->SetActive(false);
@@ -109,6 +116,18 @@ void SetView::OnValueChanged(const std::string& toggleName, bool value) {
         DataManager::GetInstance().SetFrameRate(GameData::kLowFrameRate);
     } else if (value && toggleName == "fps60Toggle") {
         DataManager::GetInstance().SetFrameRate(GameData::kHighFrameRate);
+    } else if (value && toggleName == "langZhToggle") {
+        DataManager::GetInstance().SetLanguage(Language::Chinese);
+    } else if (value && toggleName == "langEnToggle") {
+        DataManager::GetInstance().SetLanguage(Language::English);
+    }
+}
+
+void SetView::OnLanguageChanged() {
+    if (eng::Transform* map = transform()->Find(kPadMapName)) {
+        if (eng::Transform* label = map->Find("Label")) {
+            if (auto* text = label->gameObject()->GetComponent<eng::Text>()) text->SetText(PadCtrl::MappingText());
+        }
     }
 }
 
@@ -143,5 +162,10 @@ void SetView::ShowCredit() const {
         eng::Log::Error("SetView", "no caption to credit: the back button is \"view/setBg/backBtn\" with a text as its first child");
         return;
     }
-    caption->SetText(kCredit);
+    // Through its key, so the credit follows a change of language too.
+    if (auto* key = caption->gameObject()->GetComponent<CaptionKey>()) {
+        key->SetKey("setView.credit");
+    } else {
+        caption->SetText(Tr("setView.credit"));
+    }
 }

@@ -15,6 +15,7 @@
 #include "game/ads/ADTransferManager.h"
 #include "game/core/DataManager.h"
 #include "game/core/GameManager.h"
+#include "game/core/LangManager.h"
 #include "game/core/PathData.h"
 #include "game/framework/CommonManager.h"
 #include "game/framework/EventManager.h"
@@ -36,12 +37,12 @@ constexpr std::array<const char*, ShopView::kRowCount> kBuyNames{"atkBuy", "hpBu
 struct Purchase {
     const char* button;
     BuffType buff;
-    const char* toast;
+    const char* toastKey;
 };
 constexpr std::array<Purchase, 3> kPurchases{{
-    {"atkBuy", BuffType::Atk, "攻击力等级+1"},
-    {"hpBuy", BuffType::HP, "生命值等级+1"},
-    {"speedBuy", BuffType::Speed, "速度等级+1"},
+    {"atkBuy", BuffType::Atk, "toast.atkLevelUp"},
+    {"hpBuy", BuffType::HP, "toast.hpLevelUp"},
+    {"speedBuy", BuffType::Speed, "toast.speedLevelUp"},
 }};
 
 // The rows whose icon opens a buff card: attack, health, speed.
@@ -100,21 +101,21 @@ void ShopView::InitView() {
     const PlayerData& rec = DataManager::GetInstance().gameData.playerData;
     const int coins = DataManager::GetInstance().GetCoins();
     // The genes a buyable row is short of are said under its button.
-    const auto shortOf = [coins](int price) { return coins < price ? kNoGenesNote : ""; };
+    const auto shortOf = [coins](int price) { return coins < price ? Tr("shopView.noGenes") : std::string(); };
 
     const int atkPrice = rec.extraAtkValue * 100;
     SetRow(0, std::to_string(rec.extraAtkValue), std::to_string(atkPrice), shortOf(atkPrice));
     const int hpLevel = rec.extraHp / 20 + 1;
     SetRow(1, std::to_string(hpLevel), std::to_string(hpLevel * 100), shortOf(hpLevel * 100));
     // Nothing sells 吸血 yet: its button says so.
-    SetRow(2, std::to_string(rec.Bld), kClosedNote, "");
+    SetRow(2, std::to_string(rec.Bld), Tr("shopView.closed"), "");
     // Speed rises 0.1 a level from 1: its level is whole, its price the factor × 100.
     const int speedLevel = std::max(1, static_cast<int>(std::lround((rec.Speed - 1.0) * 10.0)) + 1);
     const double speedPrice = rec.Speed * 100.0;
     SetRow(3, std::to_string(speedLevel), GeneralText(speedPrice), shortOf(static_cast<int>(std::lround(speedPrice))));
     // The reach comes with the kind; its level is whole metres, full at kMaxRange.
     const int rangeLevel = static_cast<int>(std::floor(rec.Range + 1e-9));
-    SetRow(4, std::to_string(rangeLevel), rec.Range >= kMaxRange ? "已满级" : kClosedNote, "");
+    SetRow(4, std::to_string(rangeLevel), Tr(rec.Range >= kMaxRange ? "shopView.maxLevel" : "shopView.closed"), "");
 }
 
 void ShopView::SetRow(int row, const std::string& level, const std::string& price, const std::string& note) const {
@@ -146,7 +147,7 @@ void ShopView::OnClick(eng::GameObject* btn) {
         player->UpBuff(purchase.buff);
         // Felt at once: the creature's attack and health change with the purchase.
         player->ApplyBonuses();
-        ui.ShowToast(purchase.toast);
+        ui.ShowToast(Tr(purchase.toastKey));
         InitView();
         return;
     }
@@ -169,7 +170,7 @@ bool ShopView::CheckCoinsCount(eng::GameObject* button) {
         data.UpdateCoins(-*price);
         return true;
     }
-    UIManager::GetInstance().ShowToast("基因不足，无法购买");
+    UIManager::GetInstance().ShowToast(Tr("toast.noGenes"));
     // The offer comes even if the shop is closed in the meantime.
     const auto offer = [] { UIManager::GetInstance().ShowView<BaseView>(PathData::View_AddView); };
     CommonManager::GetInstance().StartTimer(1.f, eng::Listener<>::Of(&UIManager::GetInstance(), offer));

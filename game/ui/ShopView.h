@@ -32,11 +32,10 @@ public:
 
     static constexpr int kRowCount = 5;
     static constexpr double kMaxRange = 10.0;  // from here on the range row shows "已满级"
-    static constexpr const char* kNoGenesNote = "基因不足";
-    static constexpr const char* kClosedNote = "暂未开放";   // a row nothing sells
 
     void OnEnable() override;  // an interstitial each time the shop comes up; rows follow the genes
     void OnDisable() override;
+    void OnLanguageChanged() override { InitView(); }
     void OnShow() override;
     void OnClick(eng::GameObject* btn) override;
     void OnHide() override;

@@ -1,7 +1,7 @@
 // The buff cards, the single card, the level-up summary and the shop laid out on landscape
 // phones from 16:9 to 21:9: each dialog inside the screen and inside 1800 x 1000 layout units,
 // every button big enough for a thumb, inside its dialog and clear of every other, and every
-// caption inside its box even with large numbers.
+// caption inside its box even with large numbers, in each language.
 
 #include <algorithm>
 #include <functional>
@@ -18,10 +18,12 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
+#include "game/core/LangManager.h"
 #include "game/ui/BuffView.h"
 #include "game/ui/ShopView.h"
 #include "game/ui/SingleBuffView.h"
 #include "game/ui/UpgradeView.h"
+#include "tests/fixtures/game/CaptionFit.h"
 #include "tests/fixtures/game/ScreenBox.h"
 #include "tests/game/BuffShopWorld.h"
 
@@ -35,14 +37,18 @@ Box ScreenBox(const eng::GameObject* go) { return Box::Of(go); }
 
 struct Phone {
     int width, height;
+    Language language;
 };
-void PrintTo(const Phone& phone, std::ostream* out) { *out << phone.width << "x" << phone.height; }
+void PrintTo(const Phone& phone, std::ostream* out) {
+    *out << phone.width << "x" << phone.height << " in " << LangManager::Code(phone.language);
+}
 
 class BuffShopLayoutTest : public tarsuvo_test::BuffShopWorld, public ::testing::WithParamInterface<Phone> {
 protected:
     BuffShopLayoutTest() {
         eng::Screen::SetSize(GetParam().width, GetParam().height);
         canvasObject->GetComponent<eng::Canvas>()->Refresh();
+        LangManager::GetInstance().Set(GetParam().language);
     }
     float Scale() const { return canvasObject->GetComponent<eng::Canvas>()->scaleFactor(); }
 
@@ -87,6 +93,7 @@ protected:
                 EXPECT_LE(text->preferredWidth(), rect.width + 0.5f) << what;
             }
             EXPECT_LE(static_cast<float>(text->layout().fontSize), rect.height + 0.5f) << what;
+            EXPECT_FALSE(tarsuvo_test::BreaksAWord(*text)) << what;
         }
         Ui().HideView(name);
         RunFor(0.3);
@@ -129,9 +136,12 @@ TEST_P(BuffShopLayoutTest, TheCardsTheSummaryAndTheShopFitWithRoomForEveryButton
 }
 
 INSTANTIATE_TEST_SUITE_P(LandscapePhones, BuffShopLayoutTest,
-                         ::testing::Values(Phone{1920, 1080}, Phone{2520, 1080}, Phone{1280, 720}),
+                         ::testing::Values(Phone{1920, 1080, Language::Chinese}, Phone{2520, 1080, Language::Chinese},
+                                           Phone{1280, 720, Language::Chinese}, Phone{1920, 1080, Language::English},
+                                           Phone{2520, 1080, Language::English}, Phone{1280, 720, Language::English}),
                          [](const ::testing::TestParamInfo<Phone>& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) + "_" +
+                                    std::string(LangManager::Code(info.param.language));
                          });
 
 }  // namespace

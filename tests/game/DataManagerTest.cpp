@@ -11,9 +11,11 @@
 #include "engine/prefs/PrefsStore.h"
 #include "game/core/DataManager.h"
 #include "game/core/JsonConfigData.h"
+#include "game/core/LangManager.h"
 #include "game/core/PathData.h"
 #include "game/framework/EventManager.h"
 #include "tests/fixtures/TempAssetRoot.h"
+#include "tests/fixtures/game/EnvGuard.h"
 #include "tests/fixtures/game/FrameworkWorld.h"
 #include "tests/fixtures/game/data/TempPrefsDir.h"
 
@@ -23,6 +25,7 @@ inline void PrintTo(const GameData& g, std::ostream* os) { *os << JsonManager::T
 
 namespace {
 
+using tarsuvo_test::EnvGuard;
 using tarsuvo_test::LogCapture;
 using tarsuvo_test::TempPrefsDir;
 
@@ -181,7 +184,7 @@ TEST_F(DataManagerTest, StoresMembersInTheirDeclaredOrder) {
     std::vector<std::string> keys;
     for (const auto& item : stored.items()) keys.push_back(item.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"playerData", "isPlaySound", "isPlayMusic", "isShake", "coins",
-                                              "bossCount", "isFirst", "frameRate"}));
+                                              "bossCount", "isFirst", "frameRate", "language"}));
     std::vector<std::string> playerKeys;
     for (const auto& item : stored["playerData"].items()) playerKeys.push_back(item.key());
     EXPECT_EQ(playerKeys, (std::vector<std::string>{"Level", "HP", "Speed", "Bld", "BodyScale", "Range", "FootNums",
@@ -496,6 +499,77 @@ TEST_F(DataManagerTest, TheFrameRateIsOneOfTheSettingsChoicesAndSaved) {
     EXPECT_EQ(log.Count("DataManager"), 1);
     Data().SetFrameRate(60);
     EXPECT_EQ(StoredRecord().frameRate, 60);
+}
+
+// The language came after the frame rate: a record written before it loads in Chinese, the
+// language it was played in, whatever the locale says, with nothing repaired; one naming no
+// language we have goes back to Chinese.
+TEST_F(DataManagerTest, ARecordWithoutTheLanguageLoadsInChinese) {
+    EnvGuard env({{LangManager::kPinVariable, nullptr}, {"LC_ALL", nullptr}, {"LC_MESSAGES", nullptr},
+                  {"LANG", "en_US.UTF-8"}, {"LANGUAGE", nullptr}});
+    StoreRecord(R"({"playerData": {"Level": 7, "HP": 30, "maxHP": 80, "modelType": 1,
+        "monsterUnclock": [true,true,false,false,false,false,false,false,false,false,false,false]},
+        "isPlaySound": false, "isPlayMusic": true, "isShake": false, "coins": 9, "bossCount": 1, "isFirst": false,
+        "frameRate": 30})");
+    LogCapture log;
+    EXPECT_EQ(Restarted().gameData.language, "zh");
+    EXPECT_EQ(LangManager::GetInstance().Current(), Language::Chinese);
+    EXPECT_EQ(Data().gameData.frameRate, 30);
+    EXPECT_EQ(log.Count("DataManager"), 0);
+
+    for (const char* code : {R"("fr")", R"("")", R"("EN")"}) {
+        SCOPED_TRACE(code);
+        eng::Prefs::DeleteAll();
+        LangManager::ResetForTests();
+        const std::string text = std::string(R"({"coins": 9, "language": )") + code + "}";
+        StoreRecord(text);
+        LogCapture repaired;
+        EXPECT_EQ(Restarted().gameData.language, "zh");
+        EXPECT_EQ(StoredRecord().language, "zh");
+        EXPECT_EQ(eng::Prefs::GetString("Json_GameData_Corrupt_1"), text);
+        EXPECT_EQ(repaired.Count("DataManager"), 1);
+        EXPECT_EQ(LangManager::GetInstance().Current(), Language::Chinese);
+    }
+}
+
+TEST_F(DataManagerTest, TheLanguageIsSavedAndComesBackAtTheNextStart) {
+    EnvGuard env({{LangManager::kPinVariable, nullptr}, {"LC_ALL", nullptr}, {"LC_MESSAGES", nullptr},
+                  {"LANG", "zh_CN.UTF-8"}, {"LANGUAGE", nullptr}});
+    Data().Init();
+    EXPECT_EQ(Data().gameData.language, "zh");
+    Data().SetLanguage(Language::English);
+    EXPECT_EQ(LangManager::GetInstance().Current(), Language::English);
+    EXPECT_EQ(StoredRecord().language, "en");
+
+    LangManager::ResetForTests();
+    EXPECT_EQ(LangManager::GetInstance().Current(), Language::English) << "read from the store before the boot";
+    LangManager::ResetForTests();
+    EXPECT_EQ(Restarted().gameData.language, "en");
+    EXPECT_EQ(LangManager::GetInstance().Current(), Language::English);
+}
+
+// A first start (no saved game) saves the locale's language; a pin stands in for the locale,
+// and on a later start pins the run without changing the saved choice.
+TEST_F(DataManagerTest, AFirstStartTakesTheLocalesLanguageAndAPinLeavesTheChoiceAlone) {
+    {
+        EnvGuard env({{LangManager::kPinVariable, nullptr}, {"LC_ALL", nullptr}, {"LC_MESSAGES", nullptr},
+                      {"LANG", "en_GB.UTF-8"}, {"LANGUAGE", nullptr}});
+        Data().Init();
+        EXPECT_EQ(Data().gameData.language, "en");
+        EXPECT_EQ(StoredRecord().language, "en");
+        EXPECT_EQ(LangManager::GetInstance().Current(), Language::English);
+    }
+    {
+        EnvGuard env({{LangManager::kPinVariable, "zh"}, {"LANG", "en_GB.UTF-8"}});
+        LangManager::ResetForTests();
+        EXPECT_EQ(Restarted().gameData.language, "en");
+        EXPECT_EQ(LangManager::GetInstance().Current(), Language::Chinese);
+        EXPECT_EQ(StoredRecord().language, "en");
+
+        eng::Prefs::DeleteAll();
+        LangManager::ResetForTests();
+        EXPECT_EQ(Restarted().gameData.language, "zh") << "a first start under the pin";
+    }
 }
 
 // Numbers that parse but would break the game: each is clamped into its range, the rest of the

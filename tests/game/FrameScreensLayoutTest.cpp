@@ -1,7 +1,7 @@
 // The frame screens laid out on landscape phones from 16:9 to 21:9: every dialog on the screen
 // and within its safe middle, every button and switch big enough for a thumb, clear of every
 // other and of the notch sides of a long phone, and every caption inside its box, with every
-// part of a screen shown that can show.
+// part of a screen shown that can show, in each language.
 
 #include <algorithm>
 #include <functional>
@@ -19,10 +19,12 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "game/core/LangManager.h"
 #include "game/core/PathData.h"
 #include "game/ui/BaseView.h"
 #include "game/ui/SetView.h"
 #include "tests/fixtures/screens/ScreensWorld.h"
+#include "tests/fixtures/game/CaptionFit.h"
 #include "tests/fixtures/game/ScreenBox.h"
 
 namespace {
@@ -40,9 +42,10 @@ struct Screen {
     const char* view;   // the view, or "ResultView" with its panel
     bool isWin;         // for the result screen: the won panel
     int width;
+    Language language;
 };
 void PrintTo(const Screen& s, std::ostream* out) {
-    *out << s.view << (s.isWin ? " (won)" : "") << " at " << s.width << "x1080";
+    *out << s.view << (s.isWin ? " (won)" : "") << " at " << s.width << "x1080 in " << LangManager::Code(s.language);
 }
 
 class FrameScreensLayoutTest : public ScreensWorld, public ::testing::WithParamInterface<Screen> {
@@ -51,6 +54,7 @@ protected:
         eng::Screen::SetSize(GetParam().width, 1080);
         canvasObject->GetComponent<eng::Canvas>()->Refresh();
         Game().isFirst = false;   // the start screen with its continue button
+        LangManager::GetInstance().Set(GetParam().language);
     }
     float Scale() const { return canvasObject->GetComponent<eng::Canvas>()->scaleFactor(); }
 
@@ -138,30 +142,35 @@ TEST_P(FrameScreensLayoutTest, EveryCaptionFitsItsBoxEvenTheLongestOnes) {
     // The longest texts these screens put up while they are open.
     if (std::string(GetParam().view) == PathData::View_SetView) {
         view->transform()->Find("view/setBg/backBtn")->GetChild(0)->gameObject()->GetComponent<eng::Text>()->SetText(
-            SetView::kCredit);
+            Tr("setView.credit"));
     }
     for (eng::Text* text : view->gameObject()->GetComponentsInChildren<eng::Text>(false)) {
         if (text->text.empty()) continue;
         if (text->gameObject()->name == "countText") text->SetText("X99999");
         const eng::Rect rect = text->rectTransform()->rect();
-        if (text->isWrapping) {
+        if (text->isBestFit) {
+            EXPECT_TRUE(text->layout().Fits({rect.width, rect.height})) << text->gameObject()->name << ": " << text->text;
+        } else if (text->isWrapping) {
             EXPECT_LE(text->preferredHeight(), rect.height + 0.5f) << text->gameObject()->name << ": " << text->text;
         } else {
             EXPECT_LE(text->preferredWidth(), rect.width + 0.5f) << text->gameObject()->name << ": " << text->text;
         }
-        EXPECT_LE(static_cast<float>(text->fontSize), rect.height + 0.5f) << text->gameObject()->name;
+        EXPECT_LE(static_cast<float>(text->layout().fontSize), rect.height + 0.5f) << text->gameObject()->name;
+        EXPECT_FALSE(tarsuvo_test::BreaksAWord(*text)) << text->gameObject()->name << ": " << text->text;
     }
 }
 
 std::vector<Screen> AllScreens() {
     std::vector<Screen> out;
-    for (const int width : {1920, 2400, 2520}) {
-        out.push_back({PathData::View_StartView, false, width});
-        out.push_back({PathData::View_SetView, false, width});
-        out.push_back({PathData::View_ResultView, false, width});
-        out.push_back({PathData::View_ResultView, true, width});
-        out.push_back({PathData::View_AddView, false, width});
-        out.push_back({PathData::View_RampagefView, false, width});
+    for (const Language language : {Language::Chinese, Language::English}) {
+        for (const int width : {1920, 2400, 2520}) {
+            out.push_back({PathData::View_StartView, false, width, language});
+            out.push_back({PathData::View_SetView, false, width, language});
+            out.push_back({PathData::View_ResultView, false, width, language});
+            out.push_back({PathData::View_ResultView, true, width, language});
+            out.push_back({PathData::View_AddView, false, width, language});
+            out.push_back({PathData::View_RampagefView, false, width, language});
+        }
     }
     return out;
 }
@@ -169,7 +178,8 @@ std::vector<Screen> AllScreens() {
 INSTANTIATE_TEST_SUITE_P(Phones, FrameScreensLayoutTest, ::testing::ValuesIn(AllScreens()),
                          [](const ::testing::TestParamInfo<Screen>& info) {
                              return std::string(info.param.view) + (info.param.isWin ? "Won" : "") + "_" +
-                                    std::to_string(info.param.width);
+                                    std::to_string(info.param.width) + "_" +
+                                    std::string(LangManager::Code(info.param.language));
                          });
 
 }  // namespace

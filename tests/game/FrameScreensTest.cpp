@@ -362,7 +362,7 @@ TEST_F(SettingsScreenTest, TheHiddenCreditRevealsItselfStepByStepAndHidesAgainOn
         ASSERT_TRUE(Tap(taps[i]));
         EXPECT_TRUE(IsShown(settings, parts[i]));
         for (int later = i + 1; later < 4; ++later) EXPECT_FALSE(IsShown(settings, parts[later])) << parts[later];
-        EXPECT_EQ(BackCaption(settings), i < 3 ? caption : std::string(SetView::kCredit));
+        EXPECT_EQ(BackCaption(settings), i < 3 ? caption : std::string("制作：Tarsuvo 工作室"));
     }
 
     Close(PathData::View_SetView);

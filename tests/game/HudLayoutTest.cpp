@@ -1,7 +1,7 @@
 // The HUD and the full map laid out on landscape phones of 16:9, 19.5:9, 20:9 and 21:9: every
 // button big enough for a thumb and clear of the notch and the rounded corners, nothing on top
 // of anything else, the joystick's corner left free, everything on the screen and every
-// caption inside its box.
+// caption inside its box, in each language.
 
 #include <algorithm>
 #include <ostream>
@@ -19,9 +19,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/JsonConfigData.h"
+#include "game/core/LangManager.h"
 #include "game/ui/MapCtrl.h"
 #include "game/ui/MapView.h"
 #include "game/ui/MonsterMsgCtrl.h"
+#include "tests/fixtures/game/CaptionFit.h"
 #include "tests/fixtures/hud/HudWorld.h"
 #include "tests/fixtures/game/ScreenBox.h"
 
@@ -41,9 +43,24 @@ struct Phone {
     int width, height;
     const char* aspect;
     float notch;   // pixels a long side loses to the notch and the corners: 4 % of the width from 19:9 on
+    Language language = Language::Chinese;
 };
 void PrintTo(const Phone& phone, std::ostream* out) {
-    *out << phone.width << "x" << phone.height << " (" << phone.aspect << ")";
+    *out << phone.width << "x" << phone.height << " (" << phone.aspect << ") in " << LangManager::Code(phone.language);
+}
+
+// Each phone in each language.
+std::vector<Phone> Phones() {
+    const Phone phones[] = {{1920, 1080, "16:9", 0.f}, {2340, 1080, "19.5:9", 93.6f}, {2400, 1080, "20:9", 96.f},
+                            {2520, 1080, "21:9", 100.8f}, {1280, 720, "16:9 small", 0.f}, {2160, 1080, "18:9", 0.f}};
+    std::vector<Phone> out;
+    for (const Language language : {Language::Chinese, Language::English}) {
+        for (Phone phone : phones) {
+            phone.language = language;
+            out.push_back(phone);
+        }
+    }
+    return out;
 }
 
 class HudLayoutTest : public HudWorld, public ::testing::WithParamInterface<Phone> {
@@ -51,6 +68,7 @@ protected:
     HudLayoutTest() {
         eng::Screen::SetSize(GetParam().width, GetParam().height);
         canvasObject->GetComponent<eng::Canvas>()->Refresh();
+        LangManager::GetInstance().Set(GetParam().language);
     }
     float ScaleFactor() const { return canvasObject->GetComponent<eng::Canvas>()->scaleFactor(); }
     float Width() const { return static_cast<float>(GetParam().width); }
@@ -82,13 +100,16 @@ protected:
         for (eng::Text* text : root->GetComponentsInChildren<eng::Text>(true)) {
             if (text->text.empty()) continue;
             const eng::Rect rect = text->rectTransform()->rect();
-            if (text->isWrapping) {
+            if (text->isBestFit) {
+                EXPECT_TRUE(text->layout().Fits({rect.width, rect.height})) << text->gameObject()->name << ": " << text->text;
+            } else if (text->isWrapping) {
                 EXPECT_LE(text->preferredHeight(), rect.height + 0.5f)
                     << text->gameObject()->name << ": " << text->text;
             } else {
                 EXPECT_LE(text->preferredWidth(), rect.width + 0.5f) << text->gameObject()->name << ": " << text->text;
             }
-            EXPECT_LE(static_cast<float>(text->fontSize), rect.height + 0.5f) << text->gameObject()->name;
+            EXPECT_LE(static_cast<float>(text->layout().fontSize), rect.height + 0.5f) << text->gameObject()->name;
+            EXPECT_FALSE(tarsuvo_test::BreaksAWord(*text)) << text->gameObject()->name << ": " << text->text;
         }
     }
 };
@@ -173,6 +194,19 @@ TEST_P(HudLayoutTest, CaptionsFitTheirBoxesEvenWithLargeNumbers) {
     ExpectCaptionsFit(hud->gameObject());
 }
 
+TEST_P(HudLayoutTest, EveryKindsNameAndDescriptionFitTheCreaturePanel) {
+    GameView* hud = OpenGameView([](GameView* view) { view->monsterMsgCtrl->gameObject()->SetActive(true); });
+    ASSERT_NE(hud, nullptr);
+    ASSERT_EQ(JsonConfigData::monsterData.size(), 12u);
+    for (int kind = 0; kind < static_cast<int>(JsonConfigData::monsterData.size()); ++kind) {
+        SCOPED_TRACE(kind);
+        Player().modelType = kind;
+        hud->monsterMsgCtrl->InitMsg();
+        EXPECT_EQ(hud->monsterMsgCtrl->nameText->text, MonsterName(JsonConfigData::monsterData[static_cast<std::size_t>(kind)]));
+        ExpectCaptionsFit(hud->monsterMsgCtrl->gameObject());
+    }
+}
+
 TEST_P(HudLayoutTest, TheFullMapFitsTheScreenWithItsCloseButtonBesideThePicture) {
     Ui().ShowView<MapView>(PathData::View_MapView);
     ASSERT_TRUE(RunUntil([] { return Ui().GetView<MapView>(PathData::View_MapView) != nullptr; }));
@@ -194,11 +228,9 @@ TEST_P(HudLayoutTest, TheFullMapFitsTheScreenWithItsCloseButtonBesideThePicture)
 }
 
 INSTANTIATE_TEST_SUITE_P(LandscapePhones, HudLayoutTest,
-                         ::testing::Values(Phone{1920, 1080, "16:9", 0.f}, Phone{2340, 1080, "19.5:9", 93.6f},
-                                           Phone{2400, 1080, "20:9", 96.f}, Phone{2520, 1080, "21:9", 100.8f},
-                                           Phone{1280, 720, "16:9 small", 0.f}, Phone{2160, 1080, "18:9", 0.f}),
-                         [](const ::testing::TestParamInfo<Phone>& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         ::testing::ValuesIn(Phones()), [](const ::testing::TestParamInfo<Phone>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) + "_" +
+                                    std::string(LangManager::Code(info.param.language));
                          });
 
 // ---- the templates against the configuration

@@ -30,6 +30,8 @@ class GamePort:
             command = ["taskset", "-c", str(taskset), *command]
         env = dict(os.environ)
         env.setdefault("SDL_AUDIODRIVER", "dummy")
+        # The bot reads the Chinese captions (card names): the run is pinned to them.
+        env["TARSUVO_LANG"] = "zh"
         self.proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                      stderr=subprocess.DEVNULL, bufsize=0, env=env)
         self.buffer = b""
