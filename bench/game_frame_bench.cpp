@@ -404,7 +404,7 @@ void PrintRow(const char* name, const std::vector<double>& values, double scale,
 }
 
 void Report(const std::vector<FrameRecord>& frames, long emptyKb) {
-    std::vector<double> scale, process, wall, sim, anim, cull, ui, submit, swap, total, calls, renderers, tris, verts;
+    std::vector<double> scale, process, wall, sim, anim, cull, ui, submit, swap, total, calls, renderers, blobs, tris, verts;
     for (const FrameRecord& r : frames) {
         wall.push_back(r.wallMs);
         process.push_back(r.processCpuUs);
@@ -418,6 +418,7 @@ void Report(const std::vector<FrameRecord>& frames, long emptyKb) {
         total.push_back(r.totalCpuUs);
         calls.push_back(r.stats.drawCalls);
         renderers.push_back(r.stats.renderersDrawn);
+        blobs.push_back(r.stats.blobShadows);
         tris.push_back(static_cast<double>(r.stats.triangles));
         verts.push_back(static_cast<double>(r.stats.vertices));
     }
@@ -442,6 +443,7 @@ void Report(const std::vector<FrameRecord>& frames, long emptyKb) {
     std::printf("per frame:\n");
     PrintRow("draw calls", calls, 1.0, "");
     PrintRow("renderers drawn", renderers, 1.0, "");
+    PrintRow("blob shadows", blobs, 1.0, "");
     PrintRow("triangles (k)", tris, 1e-3, "");
     PrintRow("vertices (k)", verts, 1e-3, "");
     PrintRow("render scale", scale, 1.0, "");

@@ -32,6 +32,7 @@ struct FrameStats {
     int overlayDrawCalls = 0;      // of which the overlays'
     int cameras = 0;               // cameras drawn
     int renderersDrawn = 0;        // after culling
+    int blobShadows = 0;           // ground shadows drawn (all in one draw call per camera)
     long triangles = 0;
     long vertices = 0;             // vertices sent into the vertex stage (per instance)
     float renderScale = 1.f;       // the 3D picture's size over the window's (the UI is always full size)
