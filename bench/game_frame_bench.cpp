@@ -404,7 +404,7 @@ void PrintRow(const char* name, const std::vector<double>& values, double scale,
 }
 
 void Report(const std::vector<FrameRecord>& frames, long emptyKb) {
-    std::vector<double> scale, process, wall, sim, anim, cull, ui, submit, swap, total, calls, renderers, blobs, tris, verts;
+    std::vector<double> scale, process, wall, sim, anim, cull, ui, submit, swap, total, calls, renderers, blobs, blobUs, tris, verts;
     for (const FrameRecord& r : frames) {
         wall.push_back(r.wallMs);
         process.push_back(r.processCpuUs);
@@ -414,6 +414,7 @@ void Report(const std::vector<FrameRecord>& frames, long emptyKb) {
         cull.push_back(r.cullingUs);
         ui.push_back(r.uiUs);
         submit.push_back(r.submitUs);
+        blobUs.push_back(r.stats.blobShadowUs);
         swap.push_back(r.swapUs);
         total.push_back(r.totalCpuUs);
         calls.push_back(r.stats.drawCalls);
@@ -437,6 +438,7 @@ void Report(const std::vector<FrameRecord>& frames, long emptyKb) {
     PrintRow("culling+sorting", cull, 1e-3, "ms");
     PrintRow("UI", ui, 1e-3, "ms");
     PrintRow("GL submission", submit, 1e-3, "ms");
+    PrintRow("  of which blob shadows", blobUs, 1e-3, "ms");
     PrintRow("swap/wait", swap, 1e-3, "ms");
     PrintRow("total", total, 1e-3, "ms");
     PrintRow("all threads", process, 1e-3, "ms");

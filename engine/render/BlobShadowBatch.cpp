@@ -72,6 +72,10 @@ int BlobShadowBatch::Build(const View& view) {
         const float minHalf = 0.05f;
         if (glm::length(across) < minHalf) across = glm::vec3(minHalf, 0.f, 0.f);
         if (glm::length(along) < minHalf) along = glm::vec3(0.f, 0.f, minHalf);
+        // A slender body still stands on legs spread about it: no patch thinner than a blob.
+        const float acrossLength = glm::length(across), alongLength = glm::length(along);
+        if (acrossLength < kRoundness * alongLength) across *= kRoundness * alongLength / acrossLength;
+        if (alongLength < kRoundness * acrossLength) along *= kRoundness * acrossLength / alongLength;
         across *= reach;
         along *= reach;
 
@@ -83,7 +87,9 @@ int BlobShadowBatch::Build(const View& view) {
         if (const float len = glm::length(push); len > maxPush) push *= maxPush / len;
         const glm::vec3 centre(base.x + push.x, groundY, base.z + push.y);
 
-        const glm::vec3 reachBox(std::abs(across.x) + std::abs(along.x), 0.5f, std::abs(across.z) + std::abs(along.z));
+        // Tall enough for a patch bent over a slope as steep as it is wide.
+        const float halfWidth = std::abs(across.x) + std::abs(along.x), halfDepth = std::abs(across.z) + std::abs(along.z);
+        const glm::vec3 reachBox(halfWidth, std::max({halfWidth, halfDepth, 0.5f}), halfDepth);
         if (!frustum.Intersects(Bounds{centre, reachBox})) continue;
         const float distance = glm::length(centre - view.eye);
         float strength = blob->strength * (1.f - rise);
@@ -95,7 +101,7 @@ int BlobShadowBatch::Build(const View& view) {
         strength = std::min(strength, 1.f);
         if (strength < 1.f / 255.f) continue;
 
-        const float lift = kLift + 0.001f * distance;
+        const float lift = kLift + kLiftPerMetre * distance;
         for (int j = -1; j <= 1; ++j) {
             for (int i = -1; i <= 1; ++i) {
                 glm::vec3 p = centre + across * static_cast<float>(i) + along * static_cast<float>(j);

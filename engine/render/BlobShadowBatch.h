@@ -28,7 +28,11 @@ public:
     static constexpr int kIndicesPerBlob = 24;   // eight triangles
     static constexpr float kSpread = 1.2f;       // the patch's reach over the footprint's half size
     static constexpr float kShrink = 0.5f;       // the share of its size a patch loses on its way up
-    static constexpr float kLift = 0.02f;        // metres above the ground, plus a little per metre away
+    // Metres above the terrain, plus a little per metre away: over the flat things laid on it
+    // (paths, a few centimetres thick), low enough to read as the ground itself.
+    static constexpr float kLift = 0.06f;
+    static constexpr float kLiftPerMetre = 0.001f;
+    static constexpr float kRoundness = 0.5f;    // the narrow side of a patch at least this share of the long one
 
     struct View {
         glm::mat4 viewProj{1.f};

@@ -42,6 +42,7 @@ struct FrameStats {
     double collectUs = 0.0;        // culling, sorting and the renderers' geometry
     double geometryUs = 0.0;       // of which the renderers' GetDrawData (skinning, lines, particles)
     double submitUs = 0.0;         // the cameras' GL calls: clears, batches, sky, outlines
+    double blobShadowUs = 0.0;     // of which laying out and drawing the blob shadows
     double overlayUs = 0.0;        // the overlays (the UI's draw list into GL)
     double presentUs = 0.0;        // the copy to the window and the swap
 };

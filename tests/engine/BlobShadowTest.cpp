@@ -143,17 +143,17 @@ TEST_F(BlobShadowTest, LiesOnTheGroundAcrossARidge) {
     for (const BlobShadowVertex& v : batch.vertices()) {
         const float expected = ground(v.position[0], v.position[2]);
         const float lift = v.position[1] - expected;
-        EXPECT_GT(lift, 0.f) << "at x " << v.position[0];
-        EXPECT_LT(lift, 0.05f) << "at x " << v.position[0];
+        EXPECT_GE(lift, BlobShadowBatch::kLift) << "at x " << v.position[0];
+        EXPECT_LT(lift, BlobShadowBatch::kLift + 0.02f) << "at x " << v.position[0];
         lowest = std::min(lowest, v.position[1]);
         highest = std::max(highest, v.position[1]);
     }
     EXPECT_GT(highest - lowest, 1.5f) << "the patch bends over the ridge";
 }
 
-TEST_F(BlobShadowTest, TurnsWithTheBody) {
+TEST_F(BlobShadowTest, TurnsWithTheBodyAndStaysABlob) {
     MakeTerrain(8, [](float, float) { return 0.f; });
-    GameObject* body = MakeBody({0, 0.5f, 0}, {1.f, 1.f, 4.f});
+    GameObject* body = MakeBody({0, 0.5f, 0}, {2.f, 1.f, 4.f});
     const auto spanOf = [&](int axis) {
         float lo = 1e9f, hi = -1e9f;
         for (const BlobShadowVertex& v : batch.vertices()) {
@@ -164,11 +164,19 @@ TEST_F(BlobShadowTest, TurnsWithTheBody) {
     };
     ASSERT_EQ(batch.Build(view), 1);
     EXPECT_NEAR(spanOf(2), 4.f * BlobShadowBatch::kSpread, 1e-3f);
-    EXPECT_NEAR(spanOf(0), 1.f * BlobShadowBatch::kSpread, 1e-3f);
+    EXPECT_NEAR(spanOf(0), 2.f * BlobShadowBatch::kSpread, 1e-3f);
     body->transform()->SetEulerAngles({0, 90, 0});
     ASSERT_EQ(batch.Build(view), 1);
     EXPECT_NEAR(spanOf(0), 4.f * BlobShadowBatch::kSpread, 1e-3f) << "long along x once turned";
-    EXPECT_NEAR(spanOf(2), 1.f * BlobShadowBatch::kSpread, 1e-3f);
+    EXPECT_NEAR(spanOf(2), 2.f * BlobShadowBatch::kSpread, 1e-3f);
+
+    // A slender body's patch is no thinner than the share of its length a blob keeps.
+    body->transform()->SetEulerAngles({0, 0, 0});
+    body->transform()->SetLocalScale({0.4f, 1.f, 4.f});
+    body->GetComponent<BlobShadow>()->Refit();
+    ASSERT_EQ(batch.Build(view), 1);
+    EXPECT_NEAR(spanOf(0), BlobShadowBatch::kRoundness * 4.f * BlobShadowBatch::kSpread, 1e-3f);
+    EXPECT_NEAR(spanOf(2), 4.f * BlobShadowBatch::kSpread, 1e-3f);
 }
 
 TEST_F(BlobShadowTest, ALowSunPushesThePatchAwayFromTheLight) {

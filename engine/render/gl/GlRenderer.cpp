@@ -18,9 +18,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/render/BaseRenderer.h"
-#include "engine/render/BlobShadow.h"
-#include "engine/render/Frustum.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/Light.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Outline.h"
@@ -629,6 +628,7 @@ void GlRenderer::DrawSky(const Camera& camera, const glm::mat4& viewProj, const 
 
 void GlRenderer::DrawBlobShadows(const Camera& camera, const glm::mat4& viewProj, const EnvironmentSettings& environment) {
     if (!drawsBlobShadows_) return;
+    PhaseTimer timer(measuresPhases, building_.blobShadowUs);
     BlobShadowBatch::View view;
     view.viewProj = viewProj;
     view.eye = camera.transform()->position();
