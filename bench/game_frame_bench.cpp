@@ -404,7 +404,7 @@ void PrintRow(const char* name, const std::vector<double>& values, double scale,
 }
 
 void Report(const std::vector<FrameRecord>& frames, long emptyKb) {
-    std::vector<double> scale, process, wall, sim, anim, cull, ui, submit, swap, total, calls, renderers, tris, verts;
+    std::vector<double> scale, process, wall, sim, anim, cull, ui, submit, swap, total, calls, renderers, blobs, blobUs, tris, verts;
     for (const FrameRecord& r : frames) {
         wall.push_back(r.wallMs);
         process.push_back(r.processCpuUs);
@@ -414,10 +414,12 @@ void Report(const std::vector<FrameRecord>& frames, long emptyKb) {
         cull.push_back(r.cullingUs);
         ui.push_back(r.uiUs);
         submit.push_back(r.submitUs);
+        blobUs.push_back(r.stats.blobShadowUs);
         swap.push_back(r.swapUs);
         total.push_back(r.totalCpuUs);
         calls.push_back(r.stats.drawCalls);
         renderers.push_back(r.stats.renderersDrawn);
+        blobs.push_back(r.stats.blobShadows);
         tris.push_back(static_cast<double>(r.stats.triangles));
         verts.push_back(static_cast<double>(r.stats.vertices));
     }
@@ -436,12 +438,14 @@ void Report(const std::vector<FrameRecord>& frames, long emptyKb) {
     PrintRow("culling+sorting", cull, 1e-3, "ms");
     PrintRow("UI", ui, 1e-3, "ms");
     PrintRow("GL submission", submit, 1e-3, "ms");
+    PrintRow("  of which blob shadows", blobUs, 1e-3, "ms");
     PrintRow("swap/wait", swap, 1e-3, "ms");
     PrintRow("total", total, 1e-3, "ms");
     PrintRow("all threads", process, 1e-3, "ms");
     std::printf("per frame:\n");
     PrintRow("draw calls", calls, 1.0, "");
     PrintRow("renderers drawn", renderers, 1.0, "");
+    PrintRow("blob shadows", blobs, 1.0, "");
     PrintRow("triangles (k)", tris, 1e-3, "");
     PrintRow("vertices (k)", verts, 1e-3, "");
     PrintRow("render scale", scale, 1.0, "");

@@ -32,6 +32,7 @@ struct FrameStats {
     int overlayDrawCalls = 0;      // of which the overlays'
     int cameras = 0;               // cameras drawn
     int renderersDrawn = 0;        // after culling
+    int blobShadows = 0;           // ground shadows drawn (all in one draw call per camera)
     long triangles = 0;
     long vertices = 0;             // vertices sent into the vertex stage (per instance)
     float renderScale = 1.f;       // the 3D picture's size over the window's (the UI is always full size)
@@ -41,6 +42,7 @@ struct FrameStats {
     double collectUs = 0.0;        // culling, sorting and the renderers' geometry
     double geometryUs = 0.0;       // of which the renderers' GetDrawData (skinning, lines, particles)
     double submitUs = 0.0;         // the cameras' GL calls: clears, batches, sky, outlines
+    double blobShadowUs = 0.0;     // of which laying out and drawing the blob shadows
     double overlayUs = 0.0;        // the overlays (the UI's draw list into GL)
     double presentUs = 0.0;        // the copy to the window and the swap
 };

@@ -3,10 +3,17 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/TerrainCollider.h"
+#include "engine/render/InstanceList.h"
 #include "engine/render/RenderFieldCodecs.h"
 #include "engine/render/TerrainMesh.h"
 
 namespace eng {
+
+TerrainRenderer::TerrainRenderer() { InstanceList<TerrainRenderer>::Add(this); }
+
+TerrainRenderer::~TerrainRenderer() { InstanceList<TerrainRenderer>::Remove(this); }
+
+const std::vector<TerrainRenderer*>& TerrainRenderer::all() { return InstanceList<TerrainRenderer>::all(); }
 
 void TerrainRenderer::Refresh() {
     const TerrainCollider* ground = GetComponent<TerrainCollider>();

@@ -23,7 +23,12 @@ public:
     glm::vec4 lowColor{0.32f, 0.45f, 0.22f, 1.f};
     glm::vec4 highColor{0.58f, 0.55f, 0.42f, 1.f};
 
+    TerrainRenderer();
+    ~TerrainRenderer() override;
+
     bool GetDrawData(const ViewPoint& view, DrawData& out) override;
+    // Every terrain renderer that exists (active or not): the ground blob shadows lie on.
+    static const std::vector<TerrainRenderer*>& all();
     // The mesh drawn last; null before the first draw or without a usable collider.
     const std::shared_ptr<Mesh>& mesh() const { return mesh_; }
     // Builds the mesh now if the collider's grid or these settings changed since.

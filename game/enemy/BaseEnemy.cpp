@@ -24,6 +24,7 @@
 #include "engine/core/World.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/Outline.h"
 #include "engine/tween/TransformTweens.h"
 #include "game/core/BornAreaCtrl.h"
@@ -99,6 +100,7 @@ void BaseEnemy::Awake() {
                                              "must be the root's first child"));
     }
     dissolve = gameObject()->AddComponent<Dissolve>();
+    eng::BlobShadow::Ensure(gameObject());   // measured from the model
     navAgent = GetComponent<eng::NavMeshAgent>();
     fsm = std::make_unique<FiniteStateMachine>(this);
     player = eng::GameObject::Find("Player");

@@ -20,6 +20,7 @@
 #include "engine/core/World.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/ui/VirtualJoystick.h"
 #include "game/core/DataManager.h"
 #include "game/core/GameManager.h"
@@ -281,6 +282,7 @@ void PlayerCtrl::UpdateModel(MonsterType type, bool isKeepProgress) {
     eng::GameObject* anchor = FindDescendant(t, "effectPos");
     effectPos = anchor ? anchor->transform() : nullptr;
     model->tag = "Player";
+    eng::BlobShadow::Ensure(gameObject())->Refit();   // the new body's footprint
 
     if (isKeepProgress) {
         RestoreData();

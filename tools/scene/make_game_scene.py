@@ -922,11 +922,15 @@ def nature_objects(placer, rng):
 def prop_root(name, x, z, radius, hide_children, fixed_children=()):
     # PropCtrl finds its row by this object's name and hides "hideNode" while it grows back.
     y = ground(x, z)
-    return node(name, (x, y, z), children=[node("hideNode", (0, 0, 0), children=hide_children)] + list(fixed_children),
+    # The shadow goes with what is eaten, unless something stays standing (a nest's stump).
+    shadow = [{"type": "BlobShadow"}]
+    return node(name, (x, y, z),
+                children=[node("hideNode", (0, 0, 0), children=hide_children,
+                               components=None if fixed_children else shadow)] + list(fixed_children),
                 # static: the prop never moves, so its trigger skips the terrain and rocks beneath it
                 components=[{"type": "SphereCollider", "isTrigger": True, "isStatic": True, "radius": radius,
                              "center": [0, 0.5, 0]},
-                            {"type": "PropCtrl"}], tag="Prop")
+                            {"type": "PropCtrl"}] + (shadow if fixed_children else []), tag="Prop")
 
 
 def berry_bush(x, z, rng):
@@ -1017,7 +1021,8 @@ def pickup(kind, color, k, x, z):
     base = look("plinth", "Cylinder", (0.5, 0.48, 0.46), (0, 0.1, 0), None, (0.9, 0.1, 0.9))
     halo = look("halo", "Cylinder", color, (0, 0.22, 0), None, (1.05, 0.015, 1.05), emission=[c * 0.7 for c in color])
     return node("%s_%d" % (kind, k), (x, y, z), tag="Buff", components=[
-        {"type": "SphereCollider", "isTrigger": True, "isStatic": True, "radius": 0.9, "center": [0, 0.5, 0]}],
+        {"type": "SphereCollider", "isTrigger": True, "isStatic": True, "radius": 0.9, "center": [0, 0.5, 0]},
+        {"type": "BlobShadow"}],
         children=[base, halo, node("gem", (0, 0.55, 0), children=gem)])
 
 
@@ -1060,7 +1065,9 @@ def reward_box():
             look("lock", "Box", gold, (0, 0.62, 0.42), None, (0.2, 0.24, 0.06), gloss=0.8, emission=(0.4, 0.3, 0.05)),
             look("glow", "Cylinder", (1.0, 0.85, 0.4), (0, 0.02, 0), None, (2.2, 0.01, 2.2), emission=(0.5, 0.4, 0.1))]
     return node("box", (x, y, z), (0, -30, 0), None, [
-        {"type": "BoxCollider", "isTrigger": True, "isStatic": True, "size": [1.6, 1.4, 1.2], "center": [0, 0.6, 0]}], kids)
+        {"type": "BoxCollider", "isTrigger": True, "isStatic": True, "size": [1.6, 1.4, 1.2], "center": [0, 0.6, 0]},
+        # the chest's own footprint: the glow on the ground around it would measure wider
+        {"type": "BlobShadow", "size": [1.3, 0.9]}], kids)
 
 
 # ---------------------------------------------------------------------------------------------

@@ -22,6 +22,7 @@
     X(PFNGLCOLORMASKPROC, ColorMask)                                         \
     X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate)                         \
     X(PFNGLCULLFACEPROC, CullFace)                                           \
+    X(PFNGLPOLYGONOFFSETPROC, PolygonOffset)                                 \
     X(PFNGLFRONTFACEPROC, FrontFace)                                         \
     X(PFNGLDRAWELEMENTSPROC, DrawElements)                                   \
     X(PFNGLDRAWELEMENTSINSTANCEDPROC, DrawElementsInstanced)                 \

@@ -19,6 +19,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/BaseRenderer.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/Light.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Outline.h"
@@ -34,28 +35,6 @@
 
 namespace eng {
 namespace {
-
-// ---- culling
-
-struct Frustum {
-    std::array<glm::vec4, 6> planes;   // inside: dot(plane.xyz, p) + plane.w >= 0
-
-    explicit Frustum(const glm::mat4& m) {
-        const glm::vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]);
-        const glm::vec4 r1(m[0][1], m[1][1], m[2][1], m[3][1]);
-        const glm::vec4 r2(m[0][2], m[1][2], m[2][2], m[3][2]);
-        const glm::vec4 r3(m[0][3], m[1][3], m[2][3], m[3][3]);
-        planes = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
-    }
-    bool Intersects(const Bounds& b) const {
-        for (const glm::vec4& p : planes) {
-            const glm::vec3 n(p);
-            const float reach = std::abs(n.x) * b.extents.x + std::abs(n.y) * b.extents.y + std::abs(n.z) * b.extents.z;
-            if (glm::dot(n, b.center) + p.w + reach < 0.f) return false;
-        }
-        return true;
-    }
-};
 
 GLenum ToGl(BlendFactor f) {
     switch (f) {
@@ -141,7 +120,7 @@ bool GlRenderer::Init(const WindowOptions& options) {
         !mask_.Build("OutlineMask", gl::shaders::kSurfaceVertex, gl::shaders::kMaskFragment, es, error) ||
         !maskSkin_.Build("SkinnedOutlineMask", skinnedVertex, gl::shaders::kMaskFragment, es, error) ||
         !outline_.Build("Outline", gl::shaders::kFullScreenVertex, gl::shaders::kOutlineFragment, es, error) ||
-        !draw2d_.Build(es, error)) {
+        !blobShadows_.Build(es, error) || !draw2d_.Build(es, error)) {
         Log::Error("Renderer", error);
         return false;
     }
@@ -163,6 +142,10 @@ bool GlRenderer::Init(const WindowOptions& options) {
     if (const char* cpu = std::getenv("TARSUVO_CPU_SKINNING"); cpu && std::string(cpu) == "1") {
         isGpuSkinning_ = false;
         Log::Info("Renderer", "skinning on the CPU (TARSUVO_CPU_SKINNING=1)");
+    }
+    if (const char* blobs = std::getenv("TARSUVO_BLOB_SHADOWS"); blobs && std::string(blobs) == "0") {
+        drawsBlobShadows_ = false;
+        Log::Info("Renderer", "no blob shadows (TARSUVO_BLOB_SHADOWS=0)");
     }
     outline_.Use();
     gl::Uniform1i(outline_.Location("uMask"), 0);
@@ -190,6 +173,7 @@ GlRenderer::~GlRenderer() {
     if (scene_) scene_->DeleteNames();
     if (outlineMask_) outlineMask_->DeleteNames();
     draw2d_.Release();
+    blobShadows_.Release();
     if (emptyVao_) gl::DeleteVertexArrays(1, &emptyVao_);
     for (SurfaceProgram& surface : surfaces_) surface.program.Release();
     for (gl::GlProgram* program : {&sky_, &mask_, &maskSkin_, &outline_}) program->Release();
@@ -396,6 +380,7 @@ void GlRenderer::DrawCamera(Camera& camera, gl::GpuTarget& target, float pixelSc
         boundSurface_ = -1;   // the next batch puts its surface program back
         boundBlend_ = boundCull_ = boundZWrite_ = -1;
     }
+    DrawBlobShadows(camera, viewProj, environment);
     DrawItems(transparent_, environment);
     gl::DepthMask(GL_TRUE);
     gl::Disable(GL_BLEND);
@@ -639,6 +624,26 @@ void GlRenderer::DrawSky(const Camera& camera, const glm::mat4& viewProj, const 
     gl::BindVertexArray(emptyVao_);
     gl::DrawArrays(GL_TRIANGLES, 0, 3);
     ++building_.drawCalls;
+}
+
+void GlRenderer::DrawBlobShadows(const Camera& camera, const glm::mat4& viewProj, const EnvironmentSettings& environment) {
+    if (!drawsBlobShadows_) return;
+    PhaseTimer timer(measuresPhases, building_.blobShadowUs);
+    BlobShadowBatch::View view;
+    view.viewProj = viewProj;
+    view.eye = camera.transform()->position();
+    view.cullingMask = camera.cullingMask;
+    view.isFogEnabled = environment.isFogEnabled;
+    view.fogStartDistance = environment.fogStartDistance;
+    view.fogEndDistance = environment.fogEndDistance;
+    if (const Light* sun = Light::main()) view.sunDirection = sun->transform()->forward();
+    if (blobBatch_.Build(view) == 0 || !blobShadows_.Draw(blobBatch_, viewProj)) return;
+    ++building_.drawCalls;
+    building_.blobShadows += blobBatch_.blobCount();
+    building_.triangles += static_cast<long>(blobBatch_.blobCount()) * (BlobShadowBatch::kIndicesPerBlob / 3);
+    building_.vertices += static_cast<long>(blobBatch_.vertices().size());
+    boundSurface_ = -1;
+    boundBlend_ = boundCull_ = boundZWrite_ = -1;
 }
 
 // ---- outlines

@@ -16,9 +16,11 @@
 
 #include <glm/mat4x4.hpp>
 
+#include "engine/render/BlobShadowBatch.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/gl/GlApi.h"
+#include "engine/render/gl/GlBlobShadows.h"
 #include "engine/render/gl/GlDraw2D.h"
 #include "engine/render/gl/GlProgram.h"
 #include "engine/render/gl/GlResources.h"
@@ -103,6 +105,8 @@ private:
     void ApplyLook(const Look& look, const EnvironmentSettings& environment, bool isSkinned);
     void DrawOutlines(Camera& camera, gl::GpuTarget& target, const glm::mat4& viewProj);
     void DrawSky(const Camera& camera, const glm::mat4& viewProj, const EnvironmentSettings& environment);
+    // The blobs under the bodies the camera sees, on the ground drawn so far: one draw call.
+    void DrawBlobShadows(const Camera& camera, const glm::mat4& viewProj, const EnvironmentSettings& environment);
     void DrawOverlays();
     // Hands the palette to the skinned program in use (its uInfluences and uHasParts).
     void BindSkin(const SkinPalette& skin, GLint influences, GLint hasParts);
@@ -123,6 +127,8 @@ private:
     SurfaceProgram surfaces_[kSurfaceCount];
     gl::GlProgram sky_, mask_, maskSkin_, outline_;
     gl::GlDraw2D draw2d_;
+    gl::GlBlobShadows blobShadows_;
+    BlobShadowBatch blobBatch_;
     std::shared_ptr<gl::GpuTarget> frame_;      // what the screen shows
     std::shared_ptr<gl::GpuTarget> scene_;      // the screen's cameras, below full size
     std::shared_ptr<gl::GpuTarget> outlineMask_;
@@ -152,6 +158,7 @@ private:
 
     // state cache, reset at each camera
     bool isGpuSkinning_ = true;
+    bool drawsBlobShadows_ = true;   // TARSUVO_BLOB_SHADOWS=0 in the environment turns them off
     bool mergesSkins_ = true;
     bool hasBoundLook_ = false;
     Look boundLook_;

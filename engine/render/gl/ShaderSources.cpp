@@ -241,6 +241,36 @@ void main() {
 }
 )";
 
+const char* const kBlobShadowVertex = R"(
+layout(location = 0) in vec3 aPosition;   // world, on the ground
+layout(location = 1) in vec3 aShade;      // where in the patch (-1..1 across, along), its strength
+
+uniform mat4 uViewProj;
+
+out vec2 vCorner;
+out float vStrength;
+
+void main() {
+    vCorner = aShade.xy;
+    vStrength = aShade.z;
+    gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+// Black with the patch's darkness as alpha, blended as the frame × (1 − alpha): the ground under
+// it keeps its own colour, only dimmer. Full strength in the middle, nothing at the rim.
+const char* const kBlobShadowFragment = R"(
+in vec2 vCorner;
+in float vStrength;
+layout(location = 0) out vec4 fragColor;
+
+void main() {
+    float r = length(vCorner);
+    float a = vStrength * (1.0 - smoothstep(0.3, 1.0, r));
+    fragColor = vec4(0.0, 0.0, 0.0, a);
+}
+)";
+
 const char* const kOverlayVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUV;

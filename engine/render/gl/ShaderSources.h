@@ -16,6 +16,9 @@ extern const char* const kSkyFragment;
 // Outlines: silhouettes into a mask, then a band around the mask drawn over the scene.
 extern const char* const kMaskFragment;
 extern const char* const kOutlineFragment;
+// Blob shadows: soft dark patches on the ground, every one of a frame in one draw.
+extern const char* const kBlobShadowVertex;
+extern const char* const kBlobShadowFragment;
 // Overlays (the UI): screen pixels, texture × colour.
 extern const char* const kOverlayVertex;
 extern const char* const kOverlayFragment;
