@@ -249,6 +249,8 @@ std::shared_ptr<SkinGroup> SkinGroup::Build(Transform* space, const std::vector<
     group->mesh_->SetColors(std::move(colors));
     group->mesh_->SetBoneWeights(std::move(weights));
     if (isMerged) group->mesh_->SetSkinParts(std::move(partOf));
+    // Only the vertex shader reads it, and the joint boxes above give the bounds.
+    group->mesh_->isDrawOnly = true;
     group->palette_.joints.assign(group->joints_.size(), glm::mat4(1.f));
     group->palette_.influences = influences > 2 ? 4 : influences;
     if (isMerged) {
@@ -260,6 +262,8 @@ std::shared_ptr<SkinGroup> SkinGroup::Build(Transform* space, const std::vector<
 
 bool SkinGroup::IsCurrent() {
     if (isStale_ || (hasSpace_ && !space_)) return false;
+    // Dropped after upload and refused by the renderer drawing now: built again from the parts.
+    if (mesh_->isCpuCopyReleased() && !mesh_->gpuMesh) return false;
     const long frame = CurrentFrame();
     if (frame >= 0 && frame == checkedFrame_) return wasCurrent_;
     checkedFrame_ = frame;

@@ -308,6 +308,37 @@ TEST_F(GpuSkinning, ABeastShrunkToNothingDrawsNothingAndComesBackWhole) {
     ExpectTheSameEveryWay(8, 3);
 }
 
+TEST_F(GpuSkinning, TheMergedMeshLeavesMainMemoryOnceDrawnAndStillBendsAsOnTheCpu) {
+    // The merged mesh, as the part that draws it for the others hands it over.
+    const auto mergedMesh = [&]() -> const eng::Mesh* {
+        for (eng::SkinnedMeshRenderer* part : {body, skull, eye, horn}) {
+            eng::DrawData data;
+            data.wantsGpuSkin = true;
+            data.mergesSkins = true;
+            if (part->GetDrawData(eng::ViewPoint{}, data) && data.skin) return data.mesh;
+        }
+        return nullptr;
+    };
+    Pose();
+    Draw(true, true);
+    const eng::Mesh* merged = mergedMesh();
+    ASSERT_TRUE(merged);
+    EXPECT_TRUE(merged->isCpuCopyReleased());
+    EXPECT_TRUE(merged->vertices().empty() && merged->triangles().empty() && merged->boneWeights().empty());
+    EXPECT_GT(merged->vertexCount(), 0) << "the counts stay";
+    EXPECT_GT(merged->triangleCount(), 0);
+    EXPECT_FALSE(body->sharedMesh->vertices().empty()) << "meshes others read (colliders, bounds) keep their lists";
+
+    // A new pose, drawn from what the GPU kept: the same mesh, and the picture the CPU draws.
+    spine->SetLocalEulerAngles({0, 0, -20});
+    const eng::FrameImage fromGpu = Draw(true, true);
+    EXPECT_EQ(mergedMesh(), merged) << "not built again";
+    const eng::FrameImage cpu = Draw(false, false);
+    const Difference d = Compare(cpu, fromGpu, 8);
+    EXPECT_GT(d.covered, 3000);
+    EXPECT_LE(d.differing, d.covered / 200);
+}
+
 // ---- without a window
 
 class NoWindowSkinning : public eng::test::WorldTest {};
