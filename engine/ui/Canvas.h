@@ -10,6 +10,8 @@
 #include <glm/vec2.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/ui/UiDrawList.h"
+#include "engine/ui/UiDrawState.h"
 
 namespace eng {
 
@@ -36,7 +38,20 @@ public:
     // For sorting canvases registered in the same order.
     unsigned long registrationSerial = 0;
 
+    // ---- drawing (the UI system's)
+    // The triangles of the last build and what they were built from; a frame whose state
+    // reads the same draws these again.
+    const UiDrawList& drawn() const { return drawn_; }
+    // How many times the canvas's triangles were built anew.
+    long rebuildCount() const { return rebuildCount_; }
+
 private:
+    friend class UiSystem;
+    UiDrawList drawn_;
+    UiDrawState drawnState_;
+    bool hasDrawn_ = false;
+    long rebuildCount_ = 0;
+
     float scaleFactor_ = 1.f;
     glm::vec2 size_{0.f};
     glm::vec2 fittedScreen_{-1.f};
