@@ -26,6 +26,7 @@ void Canvas::OnDisable() {
     // What it drew holds its textures alive; a canvas coming back builds afresh.
     drawn_.Clear();
     drawnState_.Clear();
+    drawnGraphics_.clear();
     hasDrawn_ = false;
     if (World* world = World::Current()) {
         if (UiSystem* ui = UiSystem::Find(world)) ui->Unregister(this);

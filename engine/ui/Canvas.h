@@ -7,6 +7,8 @@
 // in layout units. Canvases with a higher sortingOrder draw on top and take touches first.
 // A change of the screen size lays the canvas out again at the start of the next frame.
 
+#include <unordered_map>
+
 #include <glm/vec2.hpp>
 
 #include "engine/core/Component.h"
@@ -15,6 +17,7 @@
 
 namespace eng {
 
+class Graphic;
 class RectTransform;
 
 class Canvas : public Component {
@@ -47,8 +50,15 @@ public:
 
 private:
     friend class UiSystem;
+    // One graphic's triangles and what they were made from: a canvas drawn again takes the
+    // triangles of its graphics that did not change from here.
+    struct GraphicDrawn {
+        UiDrawState state;
+        UiDrawList list;
+    };
     UiDrawList drawn_;
     UiDrawState drawnState_;
+    std::unordered_map<const Graphic*, GraphicDrawn> drawnGraphics_;
     bool hasDrawn_ = false;
     long rebuildCount_ = 0;
 

@@ -105,10 +105,14 @@ void UiSystem::Walk(GameObject* go, VisitState state, const Visit& visit) {
             graphic->WriteDrawState(*noted);
         }
         if (UiPainter* painter = visit.painter) {
-            painter->groupAlpha = state.alpha;
-            painter->visual = state.visual;
-            painter->list.SetClip(state.clip);
-            World::Guarded(graphic, "Populate", [&] { graphic->Populate(*painter); });
+            if (visit.canvas) {
+                DrawGraphic(*visit.canvas, *graphic, state, *painter);
+            } else {
+                painter->groupAlpha = state.alpha;
+                painter->visual = state.visual;
+                painter->list.SetClip(state.clip);
+                World::Guarded(graphic, "Populate", [&] { graphic->Populate(*painter); });
+            }
         }
         if (visit.hits && graphic->raycastTarget && state.blocksRaycasts) visit.hits->push_back({graphic, state.clip});
     }
@@ -150,6 +154,33 @@ GameObject* UiSystem::Raycast(glm::vec2 screenPoint) {
 // ---------------------------------------------------------------------------------------------
 // drawing
 
+void UiSystem::DrawGraphic(Canvas& canvas, Graphic& graphic, const VisitState& state, UiPainter& canvasPainter) {
+    graphicState_.Clear();
+    graphicState_.Put(canvasPainter.canvasScale);
+    graphicState_.Put(atlas_.generation());
+    graphicState_.Put(state.alpha);
+    graphicState_.Put(state.clip);
+    graphicState_.Put(state.visual);
+    graphic.WriteDrawState(graphicState_);
+    Canvas::GraphicDrawn drawn;
+    if (auto kept = keptGraphics_.find(&graphic); kept != keptGraphics_.end() && kept->second.state == graphicState_) {
+        drawn = std::move(kept->second);
+        keptGraphics_.erase(kept);
+    } else {
+        UiPainter painter(*this, drawn.list, atlas_);
+        painter.canvasScale = canvasPainter.canvasScale;
+        painter.groupAlpha = state.alpha;
+        painter.visual = state.visual;
+        drawn.list.SetClip(state.clip);
+        World::Guarded(&graphic, "Populate", [&] { graphic.Populate(painter); });
+        drawn.list.SetClip(std::nullopt);
+        drawn.state.swap(graphicState_);
+    }
+    canvas.drawn_.Append(drawn.list);
+    // A graphic met twice in one walk (it cannot be, but a kept entry must not be lost) keeps the last.
+    canvas.drawnGraphics_.insert_or_assign(&graphic, std::move(drawn));
+}
+
 bool UiSystem::BuildCanvas(Canvas& canvas) {
     scratchState_.Clear();
     scratchState_.Put(canvas.scaleFactor());
@@ -160,14 +191,18 @@ bool UiSystem::BuildCanvas(Canvas& canvas) {
     Walk(canvas.gameObject(), VisitState{}, noting);
     if (canvas.hasDrawn_ && scratchState_ == canvas.drawnState_) return false;
 
+    // Graphics that did not change hand over their last triangles; the rest draw afresh.
     canvas.drawn_.Clear();
+    keptGraphics_.swap(canvas.drawnGraphics_);
+    canvas.drawnGraphics_.clear();
     UiPainter painter(*this, canvas.drawn_, atlas_);
     painter.canvasScale = canvas.scaleFactor();
     Visit drawing;
+    drawing.canvas = &canvas;
     drawing.painter = &painter;
     drawing.isDrawing = true;
     Walk(canvas.gameObject(), VisitState{}, drawing);
-    canvas.drawn_.SetClip(std::nullopt);
+    keptGraphics_.clear();
     canvas.drawnState_.swap(scratchState_);
     canvas.hasDrawn_ = true;
     ++canvas.rebuildCount_;

@@ -21,6 +21,7 @@
 
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
@@ -29,6 +30,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Subsystem.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/UiAtlas.h"
 #include "engine/ui/UiDrawList.h"
 #include "engine/ui/UiDrawState.h"
@@ -92,6 +94,7 @@ private:
     };
     // What one walk does at each graphic: note its state, draw it, list it for hit tests.
     struct Visit {
+        Canvas* canvas = nullptr;     // drawing: its graphics' kept triangles
         UiPainter* painter = nullptr;
         UiDrawState* state = nullptr;
         std::vector<HitEntry>* hits = nullptr;
@@ -101,6 +104,8 @@ private:
     void WalkCanvases(const Visit& visit);
     // Draws the canvas anew into its own list if its state changed; true when it did.
     bool BuildCanvas(Canvas& canvas);
+    // One graphic of a canvas being drawn: its kept triangles if it is as it was, else drawn now.
+    void DrawGraphic(Canvas& canvas, Graphic& graphic, const VisitState& state, UiPainter& canvasPainter);
 
     World& world_;
     std::vector<Ref<Canvas>> canvases_;
@@ -108,6 +113,8 @@ private:
     UiAtlas atlas_;
     UiDrawList drawList_;
     UiDrawState scratchState_;   // this frame's state of the canvas being built
+    UiDrawState graphicState_;   // and of the graphic being drawn
+    std::unordered_map<const Graphic*, Canvas::GraphicDrawn> keptGraphics_;   // the last build's, being taken
     // The overlay the renderer calls; it reads the token so it never calls a UI system that is gone.
     Renderer* overlayRenderer_ = nullptr;
     std::shared_ptr<UiSystem*> overlayToken_;

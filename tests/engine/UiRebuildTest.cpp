@@ -19,6 +19,7 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiPainter.h"
 #include "tests/engine/UiTestSupport.h"
 
 namespace eng::test {
@@ -50,6 +51,16 @@ std::shared_ptr<Sprite> Checker(int size, std::uint8_t shade) {
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size * size * 4), shade);
     return Sprite::Create(size, size, std::move(pixels), "checker");
 }
+
+// An image that counts how often it made its triangles.
+class CountingImage : public Image {
+public:
+    int populates = 0;
+    void Populate(UiPainter& painter) override {
+        ++populates;
+        Image::Populate(painter);
+    }
+};
 
 class UiRebuildTest : public UiTest {
 protected:
@@ -151,6 +162,25 @@ TEST_F(UiRebuildTest, EveryKindOfChangeIsDrawnAtOnce) {
         EXPECT_EQ(canvas->rebuildCount(), builds + 1);
         EXPECT_EQ(after, BuiltFromNothing()) << "and it draws what a fresh build draws";
     }
+}
+
+TEST_F(UiRebuildTest, ACanvasDrawnAgainKeepsTheTrianglesOfWhatDidNotChange) {
+    auto* still = Node("still", {{0, 0}, {0, 0}, {0, 0}, {40, 40}, {80, 80}})->AddComponent<CountingImage>();
+    still->color = {0, 0, 1, 1};
+    Built();
+    ASSERT_EQ(still->populates, 1);
+    Built();
+    EXPECT_EQ(still->populates, 1) << "an unchanged canvas draws nothing again";
+    panel->color = {1, 1, 0, 1};
+    const Picture changed = Built();
+    EXPECT_EQ(canvas->rebuildCount(), 2);
+    EXPECT_EQ(still->populates, 1) << "the unchanged image handed over its triangles";
+    still->color = {0, 1, 1, 1};
+    Built();
+    EXPECT_EQ(still->populates, 2) << "a changed image draws again";
+    still->color = {0, 0, 1, 1};
+    EXPECT_EQ(Built(), changed);
+    EXPECT_EQ(changed, BuiltFromNothing());
 }
 
 TEST_F(UiRebuildTest, ACanvasIsLeftAloneWhenAnotherOneChanges) {
