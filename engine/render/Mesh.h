@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -90,8 +91,11 @@ public:
     // ---- the copy in main memory
     // Read by the GPU only (a merged skin): once the renderer has uploaded it, it drops the
     // vertex lists and keeps bounds, counts and revision. Nothing may read the lists of such a
-    // mesh afterwards; another renderer cannot upload it again (its owner builds it anew).
+    // mesh afterwards (they come back through refillLists).
     bool isDrawOnly = false;
+    // Sets the lists of a draw-only mesh again when a renderer must upload it after they were
+    // dropped (a new renderer, a lost context, a mesh dropped before it was first drawn).
+    std::function<void(Mesh&)> refillLists;
     bool isCpuCopyReleased() const { return isReleased_; }
     // The renderer calls it after uploading a draw-only mesh; any edit brings the lists back.
     void ReleaseCpuCopy();

@@ -339,6 +339,29 @@ TEST_F(GpuSkinning, TheMergedMeshLeavesMainMemoryOnceDrawnAndStillBendsAsOnTheCp
     EXPECT_LE(d.differing, d.covered / 200);
 }
 
+TEST_F(GpuSkinning, ABeastOutOfSightLetsItsListsGoAndShowsWholeWhenSeen) {
+    Pose();
+    camera->transform()->LookAt({0, 1.2f, -20});   // away from the beast
+    Draw(true, true);
+    Draw(true, true);
+    eng::DrawData data;
+    data.wantsGpuSkin = true;
+    data.mergesSkins = true;
+    const eng::Mesh* merged = nullptr;
+    for (eng::SkinnedMeshRenderer* part : {body, skull, eye, horn}) {
+        if (part->GetDrawData(eng::ViewPoint{}, data) && data.skin) merged = data.mesh;
+    }
+    ASSERT_TRUE(merged);
+    EXPECT_TRUE(merged->isCpuCopyReleased()) << "never drawn, yet not kept";
+    EXPECT_FALSE(merged->gpuMesh) << "nothing was uploaded while it was out of sight";
+    camera->transform()->LookAt({0, 1.2f, 0});
+    const eng::FrameImage seen = Draw(true, true);
+    const eng::FrameImage cpu = Draw(false, false);
+    const Difference d = Compare(cpu, seen, 8);
+    EXPECT_GT(d.covered, 3000);
+    EXPECT_LE(d.differing, d.covered / 200) << "made again from its parts the frame it came into view";
+}
+
 // ---- without a window
 
 class NoWindowSkinning : public eng::test::WorldTest {};

@@ -165,13 +165,13 @@ template <typename T> T* GlResources::Own(std::shared_ptr<void>& slot) {
 
 GpuMesh* GlResources::Mesh(const eng::Mesh& mesh) {
     if (mesh.isCpuCopyReleased()) {
-        // Only the buffers made before the lists were dropped can draw it.
+        // The buffers made before the lists were dropped draw it; without them the owner
+        // makes the lists again (the slot and the lists are the renderer's to fill, as with sprites).
         auto* held = static_cast<GpuMesh*>(mesh.gpuMesh.get());
         const bool isOurs = held && held->ownerSerial == serial_ && !held->owner.expired();
         if (isOurs && held->vao && held->revision == mesh.revision()) return held;
-        // Another renderer's buffers: emptying the slot tells the owner to build the mesh again.
-        mesh.gpuMesh.reset();
-        return nullptr;
+        if (!mesh.refillLists) return nullptr;
+        mesh.refillLists(const_cast<eng::Mesh&>(mesh));
     }
     if (mesh.triangles().empty() || mesh.vertices().empty()) return nullptr;
     GpuMesh* gpu = Own<GpuMesh>(mesh.gpuMesh);
