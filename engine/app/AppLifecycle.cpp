@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <exception>
 #include <utility>
 
@@ -117,8 +121,24 @@ void AppLifecycle::SetAway(AwayReason reason, bool isSet) {
     }
 }
 
+namespace {
+
+// The C library keeps pages it got back from freed blocks (scene loading, merged skins made
+// and dropped, the monsters that came and went) resident until asked: tens of megabytes.
+void ReturnFreeHeap() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+}  // namespace
+
 void AppLifecycle::EndFrame() {
     Clock& clock = world_.clock();
+    if (clock.unscaledTime() - lastHeapReturn_ >= kHeapReturnPeriod) {
+        lastHeapReturn_ = clock.unscaledTime();
+        ReturnFreeHeap();
+    }
     if (!isAway() || clock.timeScale() == 0.f) return;
     timeScaleOnReturn_ = clock.timeScale();
     clock.SetTimeScale(0.f);
@@ -167,7 +187,10 @@ void AppLifecycle::LowMemory() {
     dropped += Str(cached - Resources::cachedCount(), " unused resources");
     Log::Info("App", Str("low memory: dropped ", dropped));
     // What the dropped objects held is free once they are swept at the end of the next frame.
-    world_.RunAfterFrame([] { Resources::UnloadUnused(); });
+    world_.RunAfterFrame([] {
+        Resources::UnloadUnused();
+        ReturnFreeHeap();
+    });
 }
 
 }  // namespace eng

@@ -71,8 +71,10 @@ public:
 
     // ---- frame
     // A time scale the game set during a frame while away is kept for the return, and the
-    // world stays stopped: the next frame's game time is computed from 0 again.
+    // world stays stopped: the next frame's game time is computed from 0 again. Every
+    // kHeapReturnPeriod seconds of real time the heap's free pages go back to the system.
     void EndFrame() override;
+    static constexpr double kHeapReturnPeriod = 10.0;   // seconds of real time
 
 private:
     enum AwayReason : unsigned { kInBackground = 1u, kMinimised = 2u, kUnfocused = 4u };
@@ -101,6 +103,7 @@ private:
     unsigned awayReasons_ = 0;
     float timeScaleOnReturn_ = 1.f;
     bool hasEvents_ = false;  // this object opened SDL's event queue
+    double lastHeapReturn_ = 0;   // real time of the last return of free heap pages
 };
 
 }  // namespace eng

@@ -177,6 +177,21 @@ void Mesh::Clear() {
     Changed();
 }
 
+void Mesh::ReleaseCpuCopy() {
+    if (!isDrawOnly || isReleased_) return;
+    releasedVertexCount_ = static_cast<int>(vertices_.size());
+    releasedTriangleCount_ = static_cast<int>(triangles_.size() / 3);
+    // Swapped with empty lists, so the memory goes back now rather than at the next edit.
+    std::vector<glm::vec3>().swap(vertices_);
+    std::vector<glm::vec3>().swap(normals_);
+    std::vector<glm::vec2>().swap(uv_);
+    std::vector<glm::vec4>().swap(colors_);
+    std::vector<int>().swap(triangles_);
+    std::vector<BoneWeight>().swap(boneWeights_);
+    std::vector<std::uint8_t>().swap(skinParts_);
+    isReleased_ = true;
+}
+
 void Mesh::RecalculateNormals() {
     std::vector<glm::vec3> sums(vertices_.size(), glm::vec3(0.f));
     for (std::size_t t = 0; t + 2 < triangles_.size(); t += 3) {

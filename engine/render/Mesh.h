@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -46,7 +47,9 @@ public:
     const std::vector<glm::vec2>& uv() const { return uv_; }
     const std::vector<glm::vec4>& colors() const { return colors_; }
     const std::vector<int>& triangles() const { return triangles_; }
-    int vertexCount() const { return static_cast<int>(vertices_.size()); }
+    // Counts stay right after the lists were dropped (see isDrawOnly).
+    int vertexCount() const { return isReleased_ ? releasedVertexCount_ : static_cast<int>(vertices_.size()); }
+    int triangleCount() const { return isReleased_ ? releasedTriangleCount_ : static_cast<int>(triangles_.size() / 3); }
 
     // Also recomputes the bounds. Normals, texture coordinates, colours and bone weights of
     // another length are dropped, and so are triangles that point past the new vertices.
@@ -85,10 +88,25 @@ public:
     // Set by the renderer when it uploads the mesh; its deleter frees the buffers.
     mutable std::shared_ptr<void> gpuMesh;
 
+    // ---- the copy in main memory
+    // Read by the GPU only (a merged skin): once the renderer has uploaded it, it drops the
+    // vertex lists and keeps bounds, counts and revision. Nothing may read the lists of such a
+    // mesh afterwards (they come back through refillLists).
+    bool isDrawOnly = false;
+    // Sets the lists of a draw-only mesh again when a renderer must upload it after they were
+    // dropped (a new renderer, a lost context, a mesh dropped before it was first drawn).
+    std::function<void(Mesh&)> refillLists;
+    bool isCpuCopyReleased() const { return isReleased_; }
+    // The renderer calls it after uploading a draw-only mesh; any edit brings the lists back.
+    void ReleaseCpuCopy();
+
     static const AssetKind& Kind();
 
 private:
-    void Changed() { ++revision_; }
+    void Changed() {
+        ++revision_;
+        isReleased_ = false;
+    }
 
     std::vector<glm::vec3> vertices_;
     std::vector<glm::vec3> normals_;
@@ -99,6 +117,9 @@ private:
     std::vector<std::uint8_t> skinParts_;
     Bounds bounds_;
     std::uint64_t revision_ = 1;
+    bool isReleased_ = false;
+    int releasedVertexCount_ = 0;
+    int releasedTriangleCount_ = 0;
 };
 
 // Prefabs spell this type their own way; the codec is in RenderFieldCodecs.h.

@@ -118,9 +118,14 @@ public:
 private:
     struct Member {
         Ref<SkinnedMeshRenderer> renderer;
-        const Mesh* mesh;
-        std::uint64_t revision;
+        const Mesh* mesh = nullptr;
+        std::uint64_t revision = 0;
+        glm::mat4 meshToSpace{1.f};   // the part's mesh into the group's space, as built
+        int ownJoint = 0;              // for vertices on no bone
+        std::vector<int> boneJoint;    // the part's bone index → the group's joint
     };
+    // The merged lists, made from the members as they were built; the most joints a vertex follows.
+    int FillLists(Mesh& mesh) const;
     struct Joint {
         Ref<Transform> bone;
         glm::mat4 bind;   // from the group's space at rest to the bone's
@@ -142,6 +147,7 @@ private:
     long frame_ = -2;
     long checkedFrame_ = -2;
     long drawnFrame_ = -2;
+    long builtFrame_ = -2;
     std::vector<std::shared_ptr<SkinGroup>> retired_;
     long retiredFrame_ = -2;
     bool wasCurrent_ = false;
@@ -159,13 +165,6 @@ std::shared_ptr<SkinGroup> SkinGroup::Build(Transform* space, const std::vector<
     group->isMerged_ = isMerged;
     const glm::mat4 worldToSpace = glm::inverse(group->SpaceToWorld());
 
-    std::vector<glm::vec3> positions, normals;
-    std::vector<glm::vec2> uv;
-    std::vector<glm::vec4> colors;
-    std::vector<int> triangles;
-    std::vector<BoneWeight> weights;
-    std::vector<std::uint8_t> partOf;
-    int influences = 1;
     const auto jointOf = [&group](Transform* bone, const glm::mat4& bind) {
         for (std::size_t j = 0; j < group->joints_.size(); ++j) {
             if (group->joints_[j].bone.Get() == bone && group->joints_[j].bind == bind) return static_cast<int>(j);
@@ -177,7 +176,6 @@ std::shared_ptr<SkinGroup> SkinGroup::Build(Transform* space, const std::vector<
     next = first;
     for (; next < parts.size(); ++next) {
         SkinnedMeshRenderer* part = parts[next];
-        const Mesh& mesh = *part->sharedMesh;
         const std::vector<Ref<Transform>>& bones = part->bones_;
         const std::size_t partIndex = group->members_.size();
         // Room for every bone and the part itself as new joints, and one more part.
@@ -185,50 +183,26 @@ std::shared_ptr<SkinGroup> SkinGroup::Build(Transform* space, const std::vector<
             (partIndex > 0 && group->joints_.size() + bones.size() + 1 > static_cast<std::size_t>(SkinPalette::kMaxJoints))) {
             break;
         }
-        const glm::mat4 meshToSpace = worldToSpace * part->transform()->localToWorldMatrix();
-        const glm::mat4 spaceToMesh = glm::inverse(meshToSpace);
-        const glm::mat3 normalToSpace = glm::transpose(glm::inverse(glm::mat3(meshToSpace)));
+        Member member;
+        member.renderer = part;
+        member.mesh = part->sharedMesh.get();
+        member.revision = part->sharedMesh->revision();
+        member.meshToSpace = worldToSpace * part->transform()->localToWorldMatrix();
+        const glm::mat4 spaceToMesh = glm::inverse(member.meshToSpace);
         // A vertex on no bone (or on a bone that is gone) stays where the part puts it.
-        const int ownJoint = jointOf(part->transform(), spaceToMesh);
-        std::vector<int> boneJoint(bones.size());
+        member.ownJoint = jointOf(part->transform(), spaceToMesh);
+        member.boneJoint.resize(bones.size());
         for (std::size_t b = 0; b < bones.size(); ++b) {
             Transform* bone = bones[b].Get();
-            boneJoint[b] = bone ? jointOf(bone, part->bindposes_[b] * spaceToMesh) : ownJoint;
+            member.boneJoint[b] = bone ? jointOf(bone, part->bindposes_[b] * spaceToMesh) : member.ownJoint;
         }
-
-        const int base = static_cast<int>(positions.size());
-        const std::size_t n = mesh.vertices().size();
-        const bool hasUv = mesh.uv().size() == n, hasColors = mesh.colors().size() == n;
-        const bool hasNormals = part->restNormals_.size() == n;
-        for (std::size_t v = 0; v < n; ++v) {
-            positions.push_back(glm::vec3(meshToSpace * glm::vec4(mesh.vertices()[v], 1.f)));
-            const glm::vec3 normal = hasNormals ? normalToSpace * part->restNormals_[v] : glm::vec3(0.f, 1.f, 0.f);
-            const float length = glm::length(normal);
-            normals.push_back(length > 1e-12f ? normal / length : glm::vec3(0.f, 1.f, 0.f));
-            uv.push_back(hasUv ? mesh.uv()[v] : glm::vec2(0.f));
-            colors.push_back(hasColors ? mesh.colors()[v] : glm::vec4(1.f));
-            BoneWeight w;
-            float total = 0.f;
-            if (v < part->weights_.size() && !boneJoint.empty()) {
-                const BoneWeight& given = part->weights_[v];
-                std::size_t used = 0;
-                for (std::size_t k = 0; k < 4; ++k) {
-                    if (given.weight[k] <= 0.f) continue;
-                    w.boneIndex[used] = boneJoint[static_cast<std::size_t>(given.boneIndex[k])];
-                    w.weight[used] = given.weight[k];
-                    total += given.weight[k];
-                    ++used;
-                }
-                influences = std::max(influences, static_cast<int>(used));
-            }
-            if (total <= 0.f) w = BoneWeight{{ownJoint, 0, 0, 0}, {1.f, 0.f, 0.f, 0.f}};
-            weights.push_back(w);
-            partOf.push_back(static_cast<std::uint8_t>(partIndex));
-        }
-        for (int index : mesh.triangles()) triangles.push_back(base + index);
-        group->members_.push_back({part, &mesh, mesh.revision()});
+        group->members_.push_back(std::move(member));
     }
 
+    group->mesh_ = Mesh::Create(Str(parts[first]->gameObject()->name, isMerged ? " (Merged skin)" : " (Skin)"));
+    const int influences = group->FillLists(*group->mesh_);
+    const std::vector<glm::vec3>& positions = group->mesh_->vertices();
+    const std::vector<BoneWeight>& weights = group->mesh_->boneWeights();
     group->jointBoxes_.assign(group->joints_.size(), Bounds{});
     group->hasBox_.assign(group->joints_.size(), false);
     for (std::size_t v = 0; v < positions.size(); ++v) {
@@ -240,15 +214,12 @@ std::shared_ptr<SkinGroup> SkinGroup::Build(Transform* space, const std::vector<
             group->hasBox_[j] = true;
         }
     }
-
-    group->mesh_ = Mesh::Create(Str(parts[first]->gameObject()->name, isMerged ? " (Merged skin)" : " (Skin)"));
-    group->mesh_->SetVertices(std::move(positions));
-    group->mesh_->SetTriangles(std::move(triangles));
-    group->mesh_->SetNormals(std::move(normals));
-    group->mesh_->SetUV(std::move(uv));
-    group->mesh_->SetColors(std::move(colors));
-    group->mesh_->SetBoneWeights(std::move(weights));
-    if (isMerged) group->mesh_->SetSkinParts(std::move(partOf));
+    // Only the vertex shader reads the lists, and the joint boxes above give the bounds: they
+    // leave main memory once uploaded (or a frame later, for a group nobody saw) and are made
+    // again from the parts when a renderer needs them.
+    group->mesh_->isDrawOnly = true;
+    group->mesh_->refillLists = [raw = group.get()](Mesh& mesh) { raw->FillLists(mesh); };
+    group->builtFrame_ = CurrentFrame();
     group->palette_.joints.assign(group->joints_.size(), glm::mat4(1.f));
     group->palette_.influences = influences > 2 ? 4 : influences;
     if (isMerged) {
@@ -256,6 +227,62 @@ std::shared_ptr<SkinGroup> SkinGroup::Build(Transform* space, const std::vector<
         group->palette_.partLooks.assign(group->members_.size(), glm::vec4(0.f));
     }
     return group;
+}
+
+int SkinGroup::FillLists(Mesh& mesh) const {
+    std::vector<glm::vec3> positions, normals;
+    std::vector<glm::vec2> uv;
+    std::vector<glm::vec4> colors;
+    std::vector<int> triangles;
+    std::vector<BoneWeight> weights;
+    std::vector<std::uint8_t> partOf;
+    int influences = 1;
+    for (std::size_t partIndex = 0; partIndex < members_.size(); ++partIndex) {
+        const Member& member = members_[partIndex];
+        const SkinnedMeshRenderer* part = member.renderer.Get();
+        // A part gone: the group is built again before it draws.
+        if (!part) return influences;
+        const Mesh& partMesh = *member.mesh;
+        const glm::mat3 normalToSpace = glm::transpose(glm::inverse(glm::mat3(member.meshToSpace)));
+        const int base = static_cast<int>(positions.size());
+        const std::size_t n = partMesh.vertices().size();
+        const bool hasUv = partMesh.uv().size() == n, hasColors = partMesh.colors().size() == n;
+        const bool hasNormals = part->restNormals_.size() == n;
+        for (std::size_t v = 0; v < n; ++v) {
+            positions.push_back(glm::vec3(member.meshToSpace * glm::vec4(partMesh.vertices()[v], 1.f)));
+            const glm::vec3 normal = hasNormals ? normalToSpace * part->restNormals_[v] : glm::vec3(0.f, 1.f, 0.f);
+            const float length = glm::length(normal);
+            normals.push_back(length > 1e-12f ? normal / length : glm::vec3(0.f, 1.f, 0.f));
+            uv.push_back(hasUv ? partMesh.uv()[v] : glm::vec2(0.f));
+            colors.push_back(hasColors ? partMesh.colors()[v] : glm::vec4(1.f));
+            BoneWeight w;
+            float total = 0.f;
+            if (v < part->weights_.size() && !member.boneJoint.empty()) {
+                const BoneWeight& given = part->weights_[v];
+                std::size_t used = 0;
+                for (std::size_t k = 0; k < 4; ++k) {
+                    if (given.weight[k] <= 0.f) continue;
+                    w.boneIndex[used] = member.boneJoint[static_cast<std::size_t>(given.boneIndex[k])];
+                    w.weight[used] = given.weight[k];
+                    total += given.weight[k];
+                    ++used;
+                }
+                influences = std::max(influences, static_cast<int>(used));
+            }
+            if (total <= 0.f) w = BoneWeight{{member.ownJoint, 0, 0, 0}, {1.f, 0.f, 0.f, 0.f}};
+            weights.push_back(w);
+            partOf.push_back(static_cast<std::uint8_t>(partIndex));
+        }
+        for (int index : partMesh.triangles()) triangles.push_back(base + index);
+    }
+    mesh.SetVertices(std::move(positions));
+    mesh.SetTriangles(std::move(triangles));
+    mesh.SetNormals(std::move(normals));
+    mesh.SetUV(std::move(uv));
+    mesh.SetColors(std::move(colors));
+    mesh.SetBoneWeights(std::move(weights));
+    if (isMerged_) mesh.SetSkinParts(std::move(partOf));
+    return influences;
 }
 
 bool SkinGroup::IsCurrent() {
@@ -288,6 +315,8 @@ void SkinGroup::Update() {
     if (frame >= 0 && frame == frame_) return;
     frame_ = frame;
     if (!retired_.empty() && frame != retiredFrame_) retired_.clear();
+    // Not drawn in the frame it was built (out of sight): its lists wait in the parts instead.
+    if (frame != builtFrame_) mesh_->ReleaseCpuCopy();
     spaceToWorld_ = SpaceToWorld();
     const glm::mat4 worldToSpace = glm::inverse(spaceToWorld_);
     bool hasBounds = false;

@@ -23,6 +23,11 @@ void Canvas::OnEnable() {
 }
 
 void Canvas::OnDisable() {
+    // What it drew holds its textures alive; a canvas coming back builds afresh.
+    drawn_.Clear();
+    drawnState_.Clear();
+    drawnGraphics_.clear();
+    hasDrawn_ = false;
     if (World* world = World::Current()) {
         if (UiSystem* ui = UiSystem::Find(world)) ui->Unregister(this);
     }

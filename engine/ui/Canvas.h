@@ -7,12 +7,17 @@
 // in layout units. Canvases with a higher sortingOrder draw on top and take touches first.
 // A change of the screen size lays the canvas out again at the start of the next frame.
 
+#include <unordered_map>
+
 #include <glm/vec2.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/ui/UiDrawList.h"
+#include "engine/ui/UiDrawState.h"
 
 namespace eng {
 
+class Graphic;
 class RectTransform;
 
 class Canvas : public Component {
@@ -36,7 +41,27 @@ public:
     // For sorting canvases registered in the same order.
     unsigned long registrationSerial = 0;
 
+    // ---- drawing (the UI system's)
+    // The triangles of the last build and what they were built from; a frame whose state
+    // reads the same draws these again.
+    const UiDrawList& drawn() const { return drawn_; }
+    // How many times the canvas's triangles were built anew.
+    long rebuildCount() const { return rebuildCount_; }
+
 private:
+    friend class UiSystem;
+    // One graphic's triangles and what they were made from: a canvas drawn again takes the
+    // triangles of its graphics that did not change from here.
+    struct GraphicDrawn {
+        UiDrawState state;
+        UiDrawList list;
+    };
+    UiDrawList drawn_;
+    UiDrawState drawnState_;
+    std::unordered_map<const Graphic*, GraphicDrawn> drawnGraphics_;
+    bool hasDrawn_ = false;
+    long rebuildCount_ = 0;
+
     float scaleFactor_ = 1.f;
     glm::vec2 size_{0.f};
     glm::vec2 fittedScreen_{-1.f};

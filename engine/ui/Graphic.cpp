@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Registry.h"
+#include "engine/ui/UiDrawState.h"
 
 namespace eng {
 
@@ -20,6 +21,16 @@ bool Graphic::ContainsScreenPoint(glm::vec2 screenPoint) const {
     if (!rect) return false;
     const glm::vec3 local = rect->InverseTransformPoint(glm::vec3(screenPoint, 0.f));
     return rect->rect().Contains(glm::vec2(local));
+}
+
+void Graphic::WriteDrawState(UiDrawState& state) const {
+    state.Put(this);
+    state.Put(color);
+    state.Put(tint);
+    if (const RectTransform* rect = rectTransform()) {
+        state.Put(rect->localToWorldMatrix());
+        state.Put(rect->rect());
+    }
 }
 
 ENG_REGISTER_COMPONENT(Graphic)

@@ -11,6 +11,7 @@
 namespace eng {
 
 class RectTransform;
+class UiDrawState;
 class UiPainter;
 
 class Graphic : public Component {
@@ -31,6 +32,9 @@ public:
     virtual bool ContainsScreenPoint(glm::vec2 screenPoint) const;
     // Adds this graphic's shapes to the frame.
     virtual void Populate(UiPainter& painter) = 0;
+    // Writes down everything Populate reads, so that an unchanged canvas keeps its last
+    // triangles; a graphic adds its own settings after calling its base.
+    virtual void WriteDrawState(UiDrawState& state) const;
 };
 
 }  // namespace eng

@@ -11,6 +11,7 @@
 #include "engine/core/Registry.h"
 #include "engine/ui/NamedEnumCodec.h"
 #include "engine/ui/UiAtlas.h"
+#include "engine/ui/UiDrawState.h"
 #include "engine/ui/UiPainter.h"
 
 namespace eng {
@@ -162,6 +163,24 @@ void Image::Populate(UiPainter& painter) {
             }
         }
     }
+}
+
+void Image::WriteDrawState(UiDrawState& state) const {
+    Graphic::WriteDrawState(state);
+    state.Put(sprite.get());
+    if (sprite) {
+        state.Put(sprite->width);
+        state.Put(sprite->height);
+    }
+    state.Put(imageType);
+    state.Put(border);
+    state.Put(pixelsPerUnitMultiplier);
+    state.Put(cornerRadius);
+    state.Put(fillMethod);
+    state.Put(fillAmount);
+    state.Put(fillOrigin);
+    state.Put(fillClockwise);
+    state.Put(preserveAspect);
 }
 
 ENG_REGISTER_COMPONENT(Image)

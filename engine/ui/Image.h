@@ -38,6 +38,7 @@ public:
     void SetNativeSize();
 
     void Populate(UiPainter& painter) override;
+    void WriteDrawState(UiDrawState& state) const override;
 };
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 #include "engine/core/RectTransform.h"
 #include "engine/core/Registry.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/UiDrawState.h"
 #include "engine/ui/UiPainter.h"
 
 namespace eng {
@@ -20,6 +21,13 @@ void RawImage::Populate(UiPainter& painter) {
         uvUR.y = 1.f - uvUR.y;
     }
     painter.SubmitRect(*rect, TextureRef(texture), texture, r, uvLL, uvUR, painter.Shade(*this, color));
+}
+
+void RawImage::WriteDrawState(UiDrawState& state) const {
+    Graphic::WriteDrawState(state);
+    state.Put(texture.get());
+    if (texture) state.Put(texture->isRenderTarget());
+    state.Put(uvRect);
 }
 
 ENG_REGISTER_COMPONENT(RawImage).Base<Graphic>().Field("uvRect", &RawImage::uvRect);

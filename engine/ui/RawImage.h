@@ -20,6 +20,7 @@ public:
 
     void SetTexture(std::shared_ptr<Texture> t) { texture = std::move(t); }
     void Populate(UiPainter& painter) override;
+    void WriteDrawState(UiDrawState& state) const override;
 };
 
 }  // namespace eng

@@ -9,6 +9,7 @@
 #include "engine/ui/Font.h"
 #include "engine/ui/NamedEnumCodec.h"
 #include "engine/ui/UiAtlas.h"
+#include "engine/ui/UiDrawState.h"
 #include "engine/ui/UiPainter.h"
 
 namespace eng {
@@ -48,9 +49,18 @@ Text::LayoutKey Text::CurrentKey() const {
     return key;
 }
 
+bool Text::isLayoutCurrent() const {
+    if (!hasLayout_) return false;
+    const LayoutKey& k = layoutKey_;
+    const RectTransform* rect = rectTransform();
+    const glm::vec2 size = rect ? rect->rect().size() : glm::vec2(-1.f);
+    return k.fontSize == fontSize && k.minSize == minSize && k.alignment == alignment && k.isWrapping == isWrapping &&
+           k.isBestFit == isBestFit && k.lineSpacing == lineSpacing && k.size == size && k.text == text;
+}
+
 const TextLayout& Text::layout() {
+    if (isLayoutCurrent()) return layout_;
     LayoutKey key = CurrentKey();
-    if (hasLayout_ && key == layoutKey_) return layout_;
     TextLayout::Settings settings;
     settings.fontSize = fontSize;
     settings.lineSpacing = lineSpacing;
@@ -138,6 +148,21 @@ void Text::Populate(UiPainter& painter) {
         for (glm::vec2 o : {glm::vec2(d.x, d.y), glm::vec2(-d.x, d.y), glm::vec2(d.x, -d.y), glm::vec2(-d.x, -d.y)}) drawAll(o, under);
     }
     drawAll(glm::vec2(0.f), main);
+}
+
+void Text::WriteDrawState(UiDrawState& state) const {
+    Graphic::WriteDrawState(state);
+    state.Put(Font::Default());
+    state.PutText(text);
+    state.Put(fontSize);
+    state.Put(alignment);
+    state.Put(isWrapping);
+    state.Put(lineSpacing);
+    state.Put(isBestFit);
+    state.Put(minSize);
+    state.Put(effect);
+    state.Put(effectColor);
+    state.Put(effectDistance);
 }
 
 ENG_REGISTER_COMPONENT(Text)

@@ -40,6 +40,7 @@ public:
     float preferredHeight();
 
     void Populate(UiPainter& painter) override;
+    void WriteDrawState(UiDrawState& state) const override;
 
 private:
     struct LayoutKey {
@@ -52,6 +53,9 @@ private:
         friend bool operator==(const LayoutKey&, const LayoutKey&) = default;
     };
     LayoutKey CurrentKey() const;
+    // Whether the cached layout was made for the text and rectangle as they are now (without
+    // copying the string, as CurrentKey does).
+    bool isLayoutCurrent() const;
 
     TextLayout layout_;
     LayoutKey layoutKey_;

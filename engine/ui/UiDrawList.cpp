@@ -79,6 +79,31 @@ void UiDrawList::AddPolygon(TextureRef texture, const std::shared_ptr<const void
     batch.indexCount = static_cast<std::uint32_t>(indices_.size()) - batch.firstIndex;
 }
 
+void UiDrawList::Append(const UiDrawList& other) {
+    if (other.batches_.empty()) return;
+    const auto vertexBase = static_cast<std::uint32_t>(vertices_.size());
+    const auto indexBase = static_cast<std::uint32_t>(indices_.size());
+    vertices_.insert(vertices_.end(), other.vertices_.begin(), other.vertices_.end());
+    indices_.insert(indices_.end(), other.indices_.begin(), other.indices_.end());
+    std::size_t from = 0;
+    if (!batches_.empty() && batches_.back().texture == other.batches_.front().texture) {
+        // Its indices counted from its own first vertex; now from this batch's.
+        UiBatch& joined = batches_.back();
+        const UiBatch& first = other.batches_.front();
+        const std::uint32_t shift = joined.vertexCount;
+        for (std::uint32_t i = 0; i < first.indexCount; ++i) indices_[indexBase + first.firstIndex + i] += shift;
+        joined.vertexCount += first.vertexCount;
+        joined.indexCount += first.indexCount;
+        from = 1;
+    }
+    for (std::size_t b = from; b < other.batches_.size(); ++b) {
+        UiBatch batch = other.batches_[b];
+        batch.firstVertex += vertexBase;
+        batch.firstIndex += indexBase;
+        batches_.push_back(std::move(batch));
+    }
+}
+
 void UiDrawList::Draw(Draw2D& draw) const {
     for (const UiBatch& batch : batches_) {
         draw.DrawTriangles(std::span<const UiVertex>(vertices_).subspan(batch.firstVertex, batch.vertexCount),

@@ -67,6 +67,9 @@ public:
     // `keepAlive` owns what `texture` points at (it may be empty for something that outlives
     // the frame). The polygon is cut to the clip where it lies.
     void AddPolygon(TextureRef texture, const std::shared_ptr<const void>& keepAlive, UiPolygon& polygon);
+    // Adds another list's triangles after these, as if its polygons were added here one by one
+    // (a first batch on this list's last texture joins that batch).
+    void Append(const UiDrawList& other);
 
     const std::vector<UiVertex>& vertices() const { return vertices_; }
     const std::vector<std::uint32_t>& indices() const { return indices_; }

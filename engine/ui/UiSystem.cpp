@@ -70,7 +70,7 @@ std::vector<Canvas*> UiSystem::canvases() const {
 // ---------------------------------------------------------------------------------------------
 // walking the canvases
 
-void UiSystem::Walk(GameObject* go, VisitState state, UiPainter* painter, std::vector<HitEntry>* hits) {
+void UiSystem::Walk(GameObject* go, VisitState state, const Visit& visit) {
     if (!go->activeInHierarchy() || go->isDestroyScheduled()) return;
     for (const auto& owned : go->components()) {
         Component* c = owned.get();
@@ -85,7 +85,7 @@ void UiSystem::Walk(GameObject* go, VisitState state, UiPainter* painter, std::v
             }
         } else if (auto* mask = dynamic_cast<RectMask*>(c)) {
             state.clip = Intersect(state.clip, mask->ScreenRect());
-        } else if (auto* selectable = dynamic_cast<Selectable*>(c); selectable && painter) {
+        } else if (auto* selectable = dynamic_cast<Selectable*>(c); selectable && visit.isDrawing) {
             selectable->ApplyTint();
             if (selectable->isPressed() && selectable->pressedScale != 1.f) {
                 const glm::vec3 pivot = go->transform()->position();
@@ -98,23 +98,33 @@ void UiSystem::Walk(GameObject* go, VisitState state, UiPainter* painter, std::v
     for (const auto& owned : go->components()) {
         auto* graphic = dynamic_cast<Graphic*>(owned.get());
         if (!graphic || !graphic->enabled() || graphic->isDestroyScheduled() || !graphic->rectTransform()) continue;
-        if (painter) {
-            painter->groupAlpha = state.alpha;
-            painter->visual = state.visual;
-            painter->list.SetClip(state.clip);
-            World::Guarded(graphic, "Populate", [&] { graphic->Populate(*painter); });
+        if (UiDrawState* noted = visit.state) {
+            noted->Put(state.alpha);
+            noted->Put(state.clip);
+            noted->Put(state.visual);
+            graphic->WriteDrawState(*noted);
         }
-        if (hits && graphic->raycastTarget && state.blocksRaycasts) hits->push_back({graphic, state.clip});
+        if (UiPainter* painter = visit.painter) {
+            if (visit.canvas) {
+                DrawGraphic(*visit.canvas, *graphic, state, *painter);
+            } else {
+                painter->groupAlpha = state.alpha;
+                painter->visual = state.visual;
+                painter->list.SetClip(state.clip);
+                World::Guarded(graphic, "Populate", [&] { graphic->Populate(*painter); });
+            }
+        }
+        if (visit.hits && graphic->raycastTarget && state.blocksRaycasts) visit.hits->push_back({graphic, state.clip});
     }
     // A copy, so a graphic that reparents something while it draws cannot break the walk.
     const std::vector<Transform*> children = go->transform()->children();
-    for (Transform* child : children) Walk(child->gameObject(), state, painter, hits);
+    for (Transform* child : children) Walk(child->gameObject(), state, visit);
 }
 
-void UiSystem::WalkCanvases(UiPainter* painter, std::vector<HitEntry>* hits) {
+void UiSystem::WalkCanvases(const Visit& visit) {
     for (Canvas* canvas : canvases()) {
-        if (painter) painter->canvasScale = canvas->scaleFactor();
-        Walk(canvas->gameObject(), VisitState{}, painter, hits);
+        if (visit.painter) visit.painter->canvasScale = canvas->scaleFactor();
+        Walk(canvas->gameObject(), VisitState{}, visit);
     }
 }
 
@@ -123,7 +133,9 @@ void UiSystem::WalkCanvases(UiPainter* painter, std::vector<HitEntry>* hits) {
 
 std::vector<Graphic*> UiSystem::RaycastAll(glm::vec2 screenPoint) {
     std::vector<HitEntry> entries;
-    WalkCanvases(nullptr, &entries);
+    Visit visit;
+    visit.hits = &entries;
+    WalkCanvases(visit);
     std::vector<Graphic*> out;
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         Graphic* g = it->graphic.Get();
@@ -142,16 +154,73 @@ GameObject* UiSystem::Raycast(glm::vec2 screenPoint) {
 // ---------------------------------------------------------------------------------------------
 // drawing
 
+void UiSystem::DrawGraphic(Canvas& canvas, Graphic& graphic, const VisitState& state, UiPainter& canvasPainter) {
+    graphicState_.Clear();
+    graphicState_.Put(canvasPainter.canvasScale);
+    graphicState_.Put(atlas_.generation());
+    graphicState_.Put(state.alpha);
+    graphicState_.Put(state.clip);
+    graphicState_.Put(state.visual);
+    graphic.WriteDrawState(graphicState_);
+    Canvas::GraphicDrawn drawn;
+    if (auto kept = keptGraphics_.find(&graphic); kept != keptGraphics_.end() && kept->second.state == graphicState_) {
+        drawn = std::move(kept->second);
+        keptGraphics_.erase(kept);
+    } else {
+        UiPainter painter(*this, drawn.list, atlas_);
+        painter.canvasScale = canvasPainter.canvasScale;
+        painter.groupAlpha = state.alpha;
+        painter.visual = state.visual;
+        drawn.list.SetClip(state.clip);
+        World::Guarded(&graphic, "Populate", [&] { graphic.Populate(painter); });
+        drawn.list.SetClip(std::nullopt);
+        drawn.state.swap(graphicState_);
+    }
+    canvas.drawn_.Append(drawn.list);
+    // A graphic met twice in one walk (it cannot be, but a kept entry must not be lost) keeps the last.
+    canvas.drawnGraphics_.insert_or_assign(&graphic, std::move(drawn));
+}
+
+bool UiSystem::BuildCanvas(Canvas& canvas) {
+    scratchState_.Clear();
+    scratchState_.Put(canvas.scaleFactor());
+    scratchState_.Put(atlas_.generation());
+    Visit noting;
+    noting.state = &scratchState_;
+    noting.isDrawing = true;
+    Walk(canvas.gameObject(), VisitState{}, noting);
+    if (canvas.hasDrawn_ && scratchState_ == canvas.drawnState_) return false;
+
+    // Graphics that did not change hand over their last triangles; the rest draw afresh.
+    canvas.drawn_.Clear();
+    keptGraphics_.swap(canvas.drawnGraphics_);
+    canvas.drawnGraphics_.clear();
+    UiPainter painter(*this, canvas.drawn_, atlas_);
+    painter.canvasScale = canvas.scaleFactor();
+    Visit drawing;
+    drawing.canvas = &canvas;
+    drawing.painter = &painter;
+    drawing.isDrawing = true;
+    Walk(canvas.gameObject(), VisitState{}, drawing);
+    keptGraphics_.clear();
+    canvas.drawnState_.swap(scratchState_);
+    canvas.hasDrawn_ = true;
+    ++canvas.rebuildCount_;
+    return true;
+}
+
 void UiSystem::Build() {
     for (int attempt = 0; attempt < 2; ++attempt) {
         drawList_.Clear();
-        UiPainter painter(*this, drawList_, atlas_);
-        WalkCanvases(&painter, nullptr);
+        for (Canvas* canvas : canvases()) {
+            BuildCanvas(*canvas);
+            drawList_.Append(canvas->drawn_);
+        }
         if (!atlas_.isOverflowed()) break;
-        // More glyphs than fit: start the atlas afresh with only this frame's.
+        // More glyphs than fit: start the atlas afresh with only this frame's (its new
+        // generation has every canvas drawn again).
         atlas_.Clear();
     }
-    drawList_.SetClip(std::nullopt);
     atlas_.Commit();
 }
 

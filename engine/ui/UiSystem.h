@@ -13,9 +13,15 @@
 //   BeginFrame  canvases follow the screen size; the event system delivers the fingers
 //   Render      the draw list is built, and drawn by an overlay of the window renderer after
 //               the 3D scene; headless runs build nothing (tests call Build themselves)
+//
+// A canvas keeps the triangles it drew last. Each build first writes down what its drawing
+// depends on (UiDrawState: the graphics met, their places, colours, settings, textures, the
+// groups' alpha, the masks, the atlas's generation); only a canvas whose state differs from
+// its last one is drawn again, the others hand over their last triangles.
 
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
@@ -24,8 +30,10 @@
 #include "engine/core/Ref.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Subsystem.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/UiAtlas.h"
 #include "engine/ui/UiDrawList.h"
+#include "engine/ui/UiDrawState.h"
 
 namespace eng {
 
@@ -84,14 +92,29 @@ private:
         Ref<Graphic> graphic;
         std::optional<Rect> clip;
     };
-    void Walk(GameObject* go, VisitState state, UiPainter* painter, std::vector<HitEntry>* hits);
-    void WalkCanvases(UiPainter* painter, std::vector<HitEntry>* hits);
+    // What one walk does at each graphic: note its state, draw it, list it for hit tests.
+    struct Visit {
+        Canvas* canvas = nullptr;     // drawing: its graphics' kept triangles
+        UiPainter* painter = nullptr;
+        UiDrawState* state = nullptr;
+        std::vector<HitEntry>* hits = nullptr;
+        bool isDrawing = false;   // buttons update their tint on the way
+    };
+    void Walk(GameObject* go, VisitState state, const Visit& visit);
+    void WalkCanvases(const Visit& visit);
+    // Draws the canvas anew into its own list if its state changed; true when it did.
+    bool BuildCanvas(Canvas& canvas);
+    // One graphic of a canvas being drawn: its kept triangles if it is as it was, else drawn now.
+    void DrawGraphic(Canvas& canvas, Graphic& graphic, const VisitState& state, UiPainter& canvasPainter);
 
     World& world_;
     std::vector<Ref<Canvas>> canvases_;
     unsigned long nextSerial_ = 1;
     UiAtlas atlas_;
     UiDrawList drawList_;
+    UiDrawState scratchState_;   // this frame's state of the canvas being built
+    UiDrawState graphicState_;   // and of the graphic being drawn
+    std::unordered_map<const Graphic*, Canvas::GraphicDrawn> keptGraphics_;   // the last build's, being taken
     // The overlay the renderer calls; it reads the token so it never calls a UI system that is gone.
     Renderer* overlayRenderer_ = nullptr;
     std::shared_ptr<UiSystem*> overlayToken_;

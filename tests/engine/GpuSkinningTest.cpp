@@ -308,6 +308,60 @@ TEST_F(GpuSkinning, ABeastShrunkToNothingDrawsNothingAndComesBackWhole) {
     ExpectTheSameEveryWay(8, 3);
 }
 
+TEST_F(GpuSkinning, TheMergedMeshLeavesMainMemoryOnceDrawnAndStillBendsAsOnTheCpu) {
+    // The merged mesh, as the part that draws it for the others hands it over.
+    const auto mergedMesh = [&]() -> const eng::Mesh* {
+        for (eng::SkinnedMeshRenderer* part : {body, skull, eye, horn}) {
+            eng::DrawData data;
+            data.wantsGpuSkin = true;
+            data.mergesSkins = true;
+            if (part->GetDrawData(eng::ViewPoint{}, data) && data.skin) return data.mesh;
+        }
+        return nullptr;
+    };
+    Pose();
+    Draw(true, true);
+    const eng::Mesh* merged = mergedMesh();
+    ASSERT_TRUE(merged);
+    EXPECT_TRUE(merged->isCpuCopyReleased());
+    EXPECT_TRUE(merged->vertices().empty() && merged->triangles().empty() && merged->boneWeights().empty());
+    EXPECT_GT(merged->vertexCount(), 0) << "the counts stay";
+    EXPECT_GT(merged->triangleCount(), 0);
+    EXPECT_FALSE(body->sharedMesh->vertices().empty()) << "meshes others read (colliders, bounds) keep their lists";
+
+    // A new pose, drawn from what the GPU kept: the same mesh, and the picture the CPU draws.
+    spine->SetLocalEulerAngles({0, 0, -20});
+    const eng::FrameImage fromGpu = Draw(true, true);
+    EXPECT_EQ(mergedMesh(), merged) << "not built again";
+    const eng::FrameImage cpu = Draw(false, false);
+    const Difference d = Compare(cpu, fromGpu, 8);
+    EXPECT_GT(d.covered, 3000);
+    EXPECT_LE(d.differing, d.covered / 200);
+}
+
+TEST_F(GpuSkinning, ABeastOutOfSightLetsItsListsGoAndShowsWholeWhenSeen) {
+    Pose();
+    camera->transform()->LookAt({0, 1.2f, -20});   // away from the beast
+    Draw(true, true);
+    Draw(true, true);
+    eng::DrawData data;
+    data.wantsGpuSkin = true;
+    data.mergesSkins = true;
+    const eng::Mesh* merged = nullptr;
+    for (eng::SkinnedMeshRenderer* part : {body, skull, eye, horn}) {
+        if (part->GetDrawData(eng::ViewPoint{}, data) && data.skin) merged = data.mesh;
+    }
+    ASSERT_TRUE(merged);
+    EXPECT_TRUE(merged->isCpuCopyReleased()) << "never drawn, yet not kept";
+    EXPECT_FALSE(merged->gpuMesh) << "nothing was uploaded while it was out of sight";
+    camera->transform()->LookAt({0, 1.2f, 0});
+    const eng::FrameImage seen = Draw(true, true);
+    const eng::FrameImage cpu = Draw(false, false);
+    const Difference d = Compare(cpu, seen, 8);
+    EXPECT_GT(d.covered, 3000);
+    EXPECT_LE(d.differing, d.covered / 200) << "made again from its parts the frame it came into view";
+}
+
 // ---- without a window
 
 class NoWindowSkinning : public eng::test::WorldTest {};

@@ -164,6 +164,15 @@ template <typename T> T* GlResources::Own(std::shared_ptr<void>& slot) {
 }
 
 GpuMesh* GlResources::Mesh(const eng::Mesh& mesh) {
+    if (mesh.isCpuCopyReleased()) {
+        // The buffers made before the lists were dropped draw it; without them the owner
+        // makes the lists again (the slot and the lists are the renderer's to fill, as with sprites).
+        auto* held = static_cast<GpuMesh*>(mesh.gpuMesh.get());
+        const bool isOurs = held && held->ownerSerial == serial_ && !held->owner.expired();
+        if (isOurs && held->vao && held->revision == mesh.revision()) return held;
+        if (!mesh.refillLists) return nullptr;
+        mesh.refillLists(const_cast<eng::Mesh&>(mesh));
+    }
     if (mesh.triangles().empty() || mesh.vertices().empty()) return nullptr;
     GpuMesh* gpu = Own<GpuMesh>(mesh.gpuMesh);
     if (gpu->vao && gpu->revision == mesh.revision()) return gpu;
@@ -253,6 +262,9 @@ GpuMesh* GlResources::Mesh(const eng::Mesh& mesh) {
     gpu->indexCount = static_cast<GLsizei>(indices.size());
     gpu->vertexCount = static_cast<GLsizei>(n);
     gpu->revision = mesh.revision();
+    // The mesh's owner lets its lists go once they are here (the slot is the renderer's to
+    // fill, as with sprites).
+    if (mesh.isDrawOnly) const_cast<eng::Mesh&>(mesh).ReleaseCpuCopy();
     return gpu;
 }
 
