@@ -11,6 +11,7 @@
 #include "engine/app/Options.h"
 #include "game/core/GameAutomation.h"
 #include "game/core/GameLifecycle.h"
+#include "game/core/LangManager.h"
 #include "game/ui/SaveFailureNotice.h"
 
 int main(int argc, char** argv) {
@@ -29,6 +30,8 @@ int main(int argc, char** argv) {
         std::printf("%s\n", eng::Options::VersionLine().c_str());
         return 0;
     }
+    // The words come first: even a copy that stops at once says why in the player's language.
+    eng::Application::SetCaptionsHook([] { LangManager::GetInstance().Current(); });
     eng::Application::SetBootHook([](eng::Application& app) {
         GameLifecycle::Install(app.lifecycle());
         SaveFailureNotice::GetInstance();

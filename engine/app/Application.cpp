@@ -32,6 +32,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/Scenes.h"
+#include "engine/ui/Captions.h"
 #include "engine/ui/UiCommands.h"
 #include "engine/window/Window.h"
 
@@ -84,6 +85,11 @@ Application::BootHook& StoredBootHook() {
     return hook;
 }
 
+Application::CaptionsHook& StoredCaptionsHook() {
+    static Application::CaptionsHook hook;
+    return hook;
+}
+
 std::uint64_t SeedFromClock() {
     auto now = std::chrono::system_clock::now().time_since_epoch();
     return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
@@ -106,6 +112,8 @@ Application::~Application() {
     if (world_) Shutdown();
     if (current_ == this) current_ = nullptr;
 }
+
+void Application::SetCaptionsHook(CaptionsHook hook) { StoredCaptionsHook() = std::move(hook); }
 
 void Application::SetBootHook(BootHook hook) {
     if (StoredBootHook() && hook) Log::Warning("App", "SetBootHook: a boot hook was already set; it is replaced");
@@ -224,6 +232,7 @@ bool Application::Boot() {
     if (!isDataDirHeldElsewhere) Prefs::Open(dataDir);
 
     Resources::SetRoots(assetRoots_);
+    if (const CaptionsHook& hook = StoredCaptionsHook()) hook();
 
     firstScene_ = options_.scene;
     if (firstScene_.empty()) {
@@ -268,7 +277,8 @@ bool Application::Boot() {
     Gamepad::Start();   // controllers plugged in now, or later while the game runs
     InstallAdService(options_.ads);
     if (isDataDirHeldElsewhere) {
-        Fail(DataDirLock::HeldElsewhereMessage(dataDir), DataDirLock::kExitCodeHeldElsewhere);
+        Fail(DataDirLock::HeldElsewhereMessage(dataDir, Captions::Get("failure.dataDirHeld", DataDirLock::kHeldElsewherePattern)),
+             DataDirLock::kExitCodeHeldElsewhere);
         return true;  // the run stops before its first frame; a window shows why
     }
 

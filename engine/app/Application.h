@@ -41,6 +41,9 @@ public:
     // subsystems and automation commands here. A hook that throws ends the run with exit
     // code 1 and its message on standard error.
     using BootHook = std::function<void(Application&)>;
+    // Called once the asset folders are known and before anything can show a word (a second
+    // copy's message included): the game installs its captions here.
+    using CaptionsHook = std::function<void()>;
 
     explicit Application(Options options);
     ~Application();
@@ -48,6 +51,7 @@ public:
     Application& operator=(const Application&) = delete;
 
     static void SetBootHook(BootHook hook);
+    static void SetCaptionsHook(CaptionsHook hook);
     static Application* Current() { return current_; }
 
     // Runs until the game ends; returns the process's exit code.

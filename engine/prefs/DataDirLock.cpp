@@ -56,8 +56,11 @@ void DataDirLock::Release() {
     fd_ = -1;
 }
 
-std::string DataDirLock::HeldElsewhereMessage(const std::filesystem::path& dataDir) {
-    return Str("游戏已在运行中：数据文件夹 ", dataDir.string(), " 正被另一个游戏使用");
+std::string DataDirLock::HeldElsewhereMessage(const std::filesystem::path& dataDir, std::string_view pattern) {
+    std::string message(pattern);
+    constexpr std::string_view kSlot = "{dir}";
+    if (const std::size_t at = message.find(kSlot); at != std::string::npos) message.replace(at, kSlot.size(), dataDir.string());
+    return message;
 }
 
 }  // namespace eng

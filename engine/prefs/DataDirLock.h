@@ -42,8 +42,11 @@ public:
     void Release();
     bool IsHeld() const { return fd_ >= 0; }
 
-    // What a second copy tells the player (Chinese, like all the game's text).
-    static std::string HeldElsewhereMessage(const std::filesystem::path& dataDir);
+    // What a second copy tells the player: `pattern` in the game's language, with {dir} where
+    // the folder goes; Chinese unless told otherwise.
+    static constexpr std::string_view kHeldElsewherePattern = "游戏已在运行中：数据文件夹 {dir} 正被另一个游戏使用";
+    static std::string HeldElsewhereMessage(const std::filesystem::path& dataDir,
+                                            std::string_view pattern = kHeldElsewherePattern);
 
 private:
     int fd_ = -1;

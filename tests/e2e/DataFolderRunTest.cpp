@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -25,6 +26,7 @@ namespace {
 
 using nlohmann::json;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 constexpr const char* kSaveFailed = "保存失败，请检查存储空间";
 
@@ -90,6 +92,16 @@ TEST(DataFolderRunTest, ASecondCopyStopsAndTheFirstKeepsSaving) {
         EXPECT_THAT(second.errors, HasSubstr("游戏已在运行中"));
         EXPECT_THAT(second.errors, HasSubstr(dataDir.string()));
         EXPECT_EQ(second.output, "") << "no command is taken";
+        {
+            // In English too: the copy that stops has its words before it says why.
+            const std::string pin = std::getenv("TARSUVO_LANG") ? std::getenv("TARSUVO_LANG") : "";
+            setenv("TARSUVO_LANG", "en", 1);
+            const FinishedRun english = RunGame(args, "");
+            pin.empty() ? unsetenv("TARSUVO_LANG") : setenv("TARSUVO_LANG", pin.c_str(), 1);
+            EXPECT_EQ(english.exitStatus, DataDirLock::kExitCodeHeldElsewhere);
+            EXPECT_THAT(english.errors, HasSubstr("The game is already running: its data folder " + dataDir.string()));
+            EXPECT_THAT(english.errors, Not(HasSubstr("游戏已在运行中")));
+        }
 
         first.Ok({{"cmd", "begin"}, {"kind", "DaXie"}});
         first.Step(0.2);

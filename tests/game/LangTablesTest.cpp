@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/prefs/DataDirLock.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -59,7 +61,9 @@ TEST(LangTables, BothLanguagesHaveTheSameKeysAndPlaceholders) {
     for (const auto& [key, caption] : en.items()) {
         ASSERT_TRUE(caption.is_string()) << key;
         EXPECT_FALSE(caption.get<std::string>().empty()) << key;
-        if (!IsCreatureKey(key)) EXPECT_TRUE(zh.contains(key)) << key << " has no Chinese caption";
+        if (!IsCreatureKey(key)) {
+            EXPECT_TRUE(zh.contains(key)) << key << " has no Chinese caption";
+        }
     }
 }
 
@@ -139,6 +143,15 @@ TEST(LangTables, EveryTemplateCaptionIsInTheTablesWithItsChineseTextWordForWord)
                            "BuffView.prefab.json:msg", "BuffView.prefab.json:msg", "BuffView.prefab.json:msg",
                            "BuffView.prefab.json:name", "BuffView.prefab.json:name", "BuffView.prefab.json:name",
                            "SingleBuffView.prefab.json:msg", "SingleBuffView.prefab.json:name"}));
+}
+
+// A second copy says why it stops before any table is read in Chinese: the engine's own words
+// are the table's, so both tell the same.
+TEST(LangTables, TheChineseTableSaysWhatTheEngineSaysWhenTheFolderIsHeld) {
+    EXPECT_EQ(Table("zh").value("failure.dataDirHeld", ""), std::string(eng::DataDirLock::kHeldElsewherePattern));
+    const std::string english = eng::DataDirLock::HeldElsewhereMessage("/tmp/x", Table("en").value("failure.dataDirHeld", ""));
+    EXPECT_NE(english.find(" /tmp/x "), std::string::npos) << english;
+    EXPECT_EQ(english.find("{dir}"), std::string::npos) << english;
 }
 
 }  // namespace
